@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+#   ./run.sh        opens the window
+#   ./run.sh FILE   converts the data file FILE with its COPY-clause file, without a window
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+mirotaba_install_deps >&2
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" >/dev/null
+
+cli=build/release/src/cli/mirotaba-cli
+gui=build/release/src/gui/mirotaba
+
+if [[ $# -gt 0 ]]; then
+  exec "$cli" convert "$@"
+fi
+
+if [[ ! -x "$gui" ]]; then
+  echo "The window is not built yet. Convert a data file with its COPY-clause file with:"
+  echo "  ./run.sh DATAFILE"
+  exit 0
+fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display is available for the window. Convert a data file without one:"
+  echo "  ./run.sh DATAFILE            (the layout comes from DATAFILE's COPY-clause file)"
+  echo "  $cli convert --layout LAYOUT.cfg DATAFILE"
+  exit 1
+fi
+exec "$gui"

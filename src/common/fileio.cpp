@@ -1,0 +1,274 @@
+#include "common/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/strutil.h"
+
+namespace mirotaba::io {
+
+namespace {
+
+constexpr size_t kOutputBuffer = 1 << 20;
+
+FaultHook& Hook() {
+    static FaultHook hook;
+    return hook;
+}
+
+int Injected(Op op, const std::string& path) {
+    const FaultHook& hook = Hook();
+    return hook ? hook(op, path) : 0;
+}
+
+std::string Reason(int code) {
+    switch (code) {
+        case ENOENT:
+        case ENOTDIR:
+            return "File not found";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "File access denied";
+        case ENOSPC:
+        case EDQUOT:
+            return "Disk full";
+        case EISDIR:
+            return "Is a folder";
+        case ENAMETOOLONG:
+            return "Invalid filename";
+        case EMFILE:
+        case ENFILE:
+            return "Too many open files";
+        default:
+            return "I/O error " + IntToStr(code);
+    }
+}
+
+[[noreturn]] void Fail(Op op, const std::string& path, int code) {
+    throw FileError(ErrorText(op, path, code), code);
+}
+
+}  // namespace
+
+void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
+
+std::string ErrorText(Op op, const std::string& path, int code) {
+    std::string name = PathToSjis(path);
+    switch (op) {
+        case Op::Open:
+            return "Cannot open file \"" + name + "\". " + Reason(code);
+        case Op::Create:
+            return "Cannot create file \"" + name + "\". " + Reason(code);
+        case Op::Read:
+            return "Read error on \"" + name + "\". " + Reason(code);
+        case Op::Write:
+        case Op::Flush:
+            return "Write error on \"" + name + "\". " + Reason(code);
+        case Op::Rename:
+            return "Cannot replace file \"" + name + "\". " + Reason(code);
+        case Op::CreateDir:
+            return "Cannot create folder \"" + name + "\". " + Reason(code);
+    }
+    return Reason(code);
+}
+
+// ---- InputFile
+
+InputFile::InputFile(const std::string& path) {
+    if (int code = TryOpen(path)) Fail(Op::Open, path, code);
+}
+
+InputFile::~InputFile() { Close(); }
+
+int InputFile::TryOpen(const std::string& path) {
+    Close();
+    path_ = path;
+    if (int code = Injected(Op::Open, path)) return code;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+size_t InputFile::Read(char* buffer, size_t n) {
+    if (int code = Injected(Op::Read, path_)) Fail(Op::Read, path_, code);
+    for (;;) {
+        ssize_t got = ::read(fd_, buffer, n);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) Fail(Op::Read, path_, errno);
+    }
+}
+
+void InputFile::Rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) < 0) Fail(Op::Read, path_, errno);
+}
+
+uint64_t InputFile::Size() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+// ---- OutputFile
+
+OutputFile::OutputFile(const std::string& path) {
+    if (int code = TryCreate(path)) Fail(Op::Create, path, code);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) {
+        try {
+            FlushBuffer();
+        } catch (const FileError&) {
+            // Closing without a report: the owner already failed or chose not to close.
+        }
+        ::close(fd_);
+    }
+}
+
+int OutputFile::TryCreate(const std::string& path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    path_ = path;
+    if (int code = Injected(Op::Create, path)) return code;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    fd_ = fd;
+    buffer_.reserve(kOutputBuffer);
+    return 0;
+}
+
+void OutputFile::Write(std::string_view data) {
+    if (buffer_.size() + data.size() > kOutputBuffer) {
+        FlushBuffer();
+        if (data.size() >= kOutputBuffer) {
+            buffer_.assign(data);
+            FlushBuffer();
+            return;
+        }
+    }
+    buffer_.append(data);
+}
+
+void OutputFile::FlushBuffer() {
+    if (buffer_.empty()) return;
+    if (int code = Injected(Op::Write, path_)) {
+        buffer_.clear();
+        Fail(Op::Write, path_, code);
+    }
+    const char* p = buffer_.data();
+    size_t left = buffer_.size();
+    while (left > 0) {
+        ssize_t put = ::write(fd_, p, left);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            int code = errno;
+            buffer_.clear();
+            Fail(Op::Write, path_, code);
+        }
+        p += put;
+        left -= static_cast<size_t>(put);
+    }
+    buffer_.clear();
+}
+
+void OutputFile::Flush() {
+    FlushBuffer();
+    if (int code = Injected(Op::Flush, path_)) Fail(Op::Flush, path_, code);
+}
+
+void OutputFile::Close() {
+    if (fd_ < 0) return;
+    try {
+        Flush();
+    } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0 && errno != EINTR) Fail(Op::Flush, path_, errno);
+}
+
+// ---- whole files and folders
+
+std::string ReadWholeFile(const std::string& path) {
+    InputFile in(path);
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        size_t got = in.Read(buffer, sizeof buffer);
+        if (got == 0) break;
+        content.append(buffer, got);
+    }
+    return content;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view content) {
+    std::string temp = ExtractFilePath(path) + "." + ExtractFileName(path) + ".tmp-" + IntToStr(::getpid());
+    {
+        OutputFile out(temp);
+        try {
+            out.Write(content);
+            out.Flush();
+            if (int code = Injected(Op::Flush, temp)) Fail(Op::Flush, temp, code);
+            out.Close();
+        } catch (...) {
+            ::unlink(temp.c_str());
+            throw;
+        }
+    }
+    {
+        // On disk before the rename, so that the name never points at a torn file.
+        int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    // Keep the permissions of the file being replaced.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
+    int code = Injected(Op::Rename, path);
+    if (code == 0 && ::rename(temp.c_str(), path.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(temp.c_str());
+        Fail(Op::Rename, path, code);
+    }
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectory(const std::string& path) {
+    if (Injected(Op::CreateDir, path)) return false;
+    return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+}  // namespace mirotaba::io

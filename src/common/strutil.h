@@ -1,0 +1,31 @@
+#pragma once
+// Whole-number conversion, trimming and small byte-string helpers shared by every subsystem.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mirotaba {
+
+// Reads a 32-bit signed integer: optional leading blanks, then either an optional sign and decimal
+// digits, or (without a sign) hexadecimal digits after "$", "x", "X", "0x" or "0X". Nothing may
+// follow the digits. Returns false for an empty text, any other byte or a value out of range.
+bool TryStrToInt(std::string_view text, int32_t& value);
+
+// As TryStrToInt, but throws ConvertError ("'%s' is not a valid integer value").
+int32_t StrToInt(std::string_view text);
+
+// Removes the bytes 0x00 to 0x20 at both ends.
+std::string_view Trim(std::string_view text);
+
+// Decimal text of a number, independent of the locale.
+std::string IntToStr(long long value);
+
+// Appends the decimal text of a number to out, without allocating when out has room.
+void AppendInt(std::string& out, long long value);
+
+inline bool Contains(std::string_view text, std::string_view what) {
+    return text.find(what) != std::string_view::npos;
+}
+
+}  // namespace mirotaba

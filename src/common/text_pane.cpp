@@ -1,0 +1,77 @@
+#include "common/text_pane.h"
+
+namespace mirotaba {
+
+void TextPane::Clear() {
+    lines_.clear();
+    endsWithBreak_ = false;
+    modified_ = false;
+    selStart_ = selLength_ = 0;
+    if (observer_) observer_->PaneReset(*this);
+}
+
+void TextPane::Add(std::string_view line) {
+    lines_.emplace_back(line);
+    endsWithBreak_ = true;
+    modified_ = true;
+    if (observer_) observer_->PaneLineAdded(*this, lines_.back());
+}
+
+void TextPane::Split(std::string_view text) {
+    lines_.clear();
+    endsWithBreak_ = false;
+    size_t sub = text.find('\x1A');
+    if (sub != std::string_view::npos) text = text.substr(0, sub);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t brk = text.find_first_of("\r\n", pos);
+        if (brk == std::string_view::npos) {
+            lines_.emplace_back(text.substr(pos));
+            return;
+        }
+        lines_.emplace_back(text.substr(pos, brk - pos));
+        pos = brk + 1;
+        if (text[brk] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    }
+    endsWithBreak_ = !lines_.empty();
+}
+
+void TextPane::SetText(std::string_view text) {
+    Split(text);
+    modified_ = false;
+    selStart_ = selLength_ = 0;
+    if (observer_) observer_->PaneReset(*this);
+}
+
+void TextPane::SetTextFromUser(std::string_view text) {
+    Split(text);
+    modified_ = true;
+}
+
+std::string TextPane::Text() const {
+    std::string text;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += lines_[i];
+    }
+    if (endsWithBreak_) text += "\r\n";
+    return text;
+}
+
+void TextPane::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (observer_) observer_->PaneStateChanged(*this);
+}
+
+void TextPane::SetColor(PaneColor color) {
+    color_ = color;
+    if (observer_) observer_->PaneStateChanged(*this);
+}
+
+void TextPane::Select(int start, int length) {
+    selStart_ = start;
+    selLength_ = length;
+    if (observer_) observer_->PaneSelected(*this, start, length);
+}
+
+}  // namespace mirotaba

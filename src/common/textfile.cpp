@@ -1,0 +1,116 @@
+#include "common/textfile.h"
+
+#include <cstring>
+
+namespace mirotaba {
+
+namespace {
+constexpr size_t kBufferSize = 1 << 20;
+}
+
+LineReader::LineReader(io::InputFile& file, EofMark mark) : file_(file), mark_(mark), buffer_(kBufferSize) {}
+
+void LineReader::Rewind() {
+    file_.Rewind();
+    pos_ = end_ = 0;
+    fileDone_ = false;
+    hitEofMark_ = false;
+}
+
+// Refills the buffer keeping the unread bytes; false when nothing more can be read.
+bool LineReader::Fill() {
+    if (fileDone_) return false;
+    if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+        fileDone_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+bool LineReader::AtEnd() {
+    if (hitEofMark_) return true;
+    while (pos_ == end_) {
+        if (!Fill()) return true;
+    }
+    if (buffer_[pos_] == '\x1A') {
+        if (mark_ == EofMark::EndsFile) {
+            hitEofMark_ = true;
+            return true;
+        }
+        // A 0x1A that is the file's last byte is the end mark; anywhere else it is data.
+        while (end_ - pos_ < 2) {
+            if (!Fill()) break;
+        }
+        if (end_ - pos_ == 1 && fileDone_) {
+            hitEofMark_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LineReader::Next(std::string& line) {
+    line.clear();
+    if (AtEnd()) return false;
+    bool endedByCr = false;
+    for (;;) {
+        const char* start = buffer_.data() + pos_;
+        size_t avail = end_ - pos_;
+        const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+        size_t stop = cr ? static_cast<size_t>(cr - start) : avail;
+        if (mark_ == EofMark::EndsFile) {
+            const char* sub = static_cast<const char*>(std::memchr(start, '\x1A', stop));
+            if (sub) {
+                line.append(start, static_cast<size_t>(sub - start));
+                pos_ += static_cast<size_t>(sub - start);
+                hitEofMark_ = true;
+                return true;
+            }
+        }
+        if (cr) {
+            line.append(start, stop);
+            pos_ += stop + 1;
+            // Skip the LF behind the CR.
+            if (pos_ == end_) Fill();
+            if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+            endedByCr = true;
+            break;
+        }
+        line.append(start, avail);
+        pos_ = end_;
+        if (!Fill()) break;
+    }
+    if (mark_ == EofMark::LastByteOnly && !endedByCr && !line.empty() && line.back() == '\x1A') {
+        // The file's very last byte is the end mark, not part of the last record.
+        line.pop_back();
+    }
+    return true;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t sub = text.find('\x1A');
+    if (sub != std::string_view::npos) text = text.substr(0, sub);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t cr = text.find('\r', pos);
+        if (cr == std::string_view::npos) {
+            lines.emplace_back(text.substr(pos));
+            break;
+        }
+        lines.emplace_back(text.substr(pos, cr - pos));
+        pos = cr + 1;
+        if (pos < text.size() && text[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+}  // namespace mirotaba

@@ -1,0 +1,44 @@
+#pragma once
+// Text files read line by line: a line ends at CR, an LF right behind the CR is skipped and a
+// lone LF stays in the line. Lines are written with CR LF.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fileio.h"
+
+namespace mirotaba {
+
+class LineReader {
+public:
+    enum class EofMark {
+        EndsFile,      // a byte 0x1A ends the file (layout, COPY-clause and settings files)
+        LastByteOnly,  // only a 0x1A that is the very last byte of the file is dropped (data files)
+    };
+
+    // Reads from an open input file, which must outlive the reader.
+    LineReader(io::InputFile& file, EofMark mark);
+
+    // Reads the next line without its line end; false at the end of the file.
+    bool Next(std::string& line);
+    // True when no further line can be read.
+    bool AtEnd();
+    // Starts again at the first line.
+    void Rewind();
+
+private:
+    bool Fill();
+    io::InputFile& file_;
+    EofMark mark_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool fileDone_ = false;
+    bool hitEofMark_ = false;
+};
+
+// Splits text into lines by the same rules (0x1A ends the text).
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+}  // namespace mirotaba

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's state as the logic sees it: the two panes, the status text and the caption,
+// with the screen behind WindowOps.
+
+#include <string>
+#include <string_view>
+
+#include "common/text_pane.h"
+#include "common/window_ops.h"
+
+namespace mirotaba {
+
+class WindowModel {
+public:
+    explicit WindowModel(WindowOps& ops) : Memo1(PaneId::Layout, &ops), Memo2(PaneId::Listing, &ops), ops_(ops) {}
+
+    TextPane Memo1;  // layout pane
+    TextPane Memo2;  // listing pane
+
+    TextPane& Pane(PaneId id) { return id == PaneId::Layout ? Memo1 : Memo2; }
+
+    const std::string& Status() const { return status_; }
+    void SetStatus(std::string_view status) {
+        status_.assign(status.data(), status.size());
+        ops_.StatusChanged(status_);
+    }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string_view caption) {
+        caption_.assign(caption.data(), caption.size());
+        ops_.CaptionChanged(caption_);
+    }
+    // "Mirotaba  - " followed by the name of a file without its folder.
+    void SetCaptionForFile(std::string_view path);
+
+    void ShowMessage(std::string_view text) { ops_.ShowMessage(text); }
+    Answer Ask(std::string_view text) { return ops_.Ask(text); }
+
+    WindowOps& Ops() { return ops_; }
+
+private:
+    WindowOps& ops_;
+    std::string status_;
+    std::string caption_;
+};
+
+}  // namespace mirotaba

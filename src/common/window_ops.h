@@ -1,0 +1,55 @@
+#pragma once
+// What the logic needs of the main window's screen. The core keeps the window's state (panes,
+// status text, caption) in WindowModel and tells the screen through this interface; the Qt
+// window, the command-line tool and the tests' fake each implement it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/text_pane.h"
+
+namespace mirotaba {
+
+enum class Answer { Yes, No, Cancel };
+
+enum class DialogKind { Open, Save };
+
+// A file dialog to show. Texts are Shift_JIS; paths are native.
+struct FileDialogRequest {
+    DialogKind kind = DialogKind::Open;
+    std::string filter;      // description and pattern pairs joined by "|": "NEC File|*.txt|All File|*.*"
+    int filterIndex = 1;     // 1-based pair to select
+    std::string initialDir;  // folder to open in ("" for the platform's choice)
+    std::string fileName;    // name to offer in the name box
+    std::string defaultExt;  // added to a name typed without extension (save dialog), e.g. ".cfg"
+};
+
+struct FileDialogResult {
+    std::string path;     // full native path of the chosen file
+    int filterIndex = 1;  // the pair selected when the user confirmed
+};
+
+class WindowOps : public PaneObserver {
+public:
+    // The status bar's text changed; the screen repaints it (it may skip repaints that come
+    // faster than the eye can follow, but must show the last text).
+    virtual void StatusChanged(std::string_view status) = 0;
+    virtual void CaptionChanged(std::string_view caption) = 0;
+    // A modal box with one text and an OK button.
+    virtual void ShowMessage(std::string_view text) = 0;
+    // A modal warning box with the buttons Yes, No and Cancel.
+    virtual Answer Ask(std::string_view text) = 0;
+    // The common error box: the text, a title, the error icon.
+    virtual void ShowError(std::string_view text, std::string_view title) = 0;
+    // A file dialog; nothing when the user cancels.
+    virtual std::optional<FileDialogResult> ChooseFile(const FileDialogRequest& request) = 0;
+    // Has the system's viewer open a document (the help file). Failures are not reported.
+    virtual void OpenDocument(const std::string& path) = 0;
+    // Closes the main window (its closing runs FormClose).
+    virtual void CloseWindow() = 0;
+    // Shows the settings dialog, or brings it to the front when it is open.
+    virtual void ShowSettingsDialog() = 0;
+};
+
+}  // namespace mirotaba

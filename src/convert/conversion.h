@@ -1,0 +1,40 @@
+#pragma once
+// The record conversion run and the packed-decimal merge.
+
+#include <cstdint>
+#include <string>
+
+#include "common/window_model.h"
+#include "layout/field_table.h"
+#include "layout/header_rows.h"
+#include "settings/settings.h"
+
+namespace mirotaba {
+
+// What a run reads and reports through. The field table's kanji spans are moved in place for
+// merged records.
+struct ConversionContext {
+    WindowModel& window;
+    FieldTable& table;
+    const Settings& settings;
+    const HeaderRowsState& headers;
+};
+
+// Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.
+// Reports by messages, the status text and the listing pane; file errors during the passes
+// throw FileError.
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
+
+// The folder name beside the data file (created when missing), or "" when there is none.
+std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name);
+
+// Merges the data file with its binary transfer (.bin) into the merged file (.tmp) and converts
+// that. Open failures throw FileError before any record.
+void MergePackedFields(ConversionContext& context, const std::string& dataPath);
+
+// The high half of a packed byte as one character ("0".."9", "?" above 9).
+char PackedHighDigit(unsigned char b);
+// The low half: "+" for 0xC, 0xA, 0xE, 0xF; "-" for 0xD, 0xB; else the digit.
+char PackedLowDigit(unsigned char b);
+
+}  // namespace mirotaba

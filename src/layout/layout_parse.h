@@ -1,0 +1,14 @@
+#pragma once
+// The layout parse: the lines of the layout pane into the field table and the kanji span table.
+
+#include "common/window_model.h"
+#include "layout/field_table.h"
+
+namespace mirotaba {
+
+// Parses window.Memo1 into table (cleared first). Shows its messages, selects a failing line
+// in the layout pane, and sets the status text to the total length. Never throws for bad lines:
+// they set table.LayoutError.
+void ParseLayout(WindowModel& window, FieldTable& table);
+
+}  // namespace mirotaba

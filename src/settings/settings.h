@@ -1,0 +1,44 @@
+#pragma once
+// The settings record and its loading from the settings file.
+
+#include <cstdint>
+#include <string>
+
+namespace mirotaba {
+
+class IniFile;
+
+// One field per key of the sections General, CSV, FileExt and SavePath. Zero before the first load.
+struct Settings {
+    // General
+    int32_t DisplayLineNum = 0;
+    bool SameLengthOnly = false;
+    bool ShowKanjiStr = false;
+    std::string CurrentDir;
+    bool IgnoreIfFfhFound = false;
+    bool CommentAfterSemicolon = false;
+    // CSV
+    bool Comma2Period = false;
+    bool RightTrim = false;
+    bool AllQuote = false;
+    bool TrimLeadingZero = false;
+    bool NeedEqFile = false;
+    // FileExt
+    std::string ConfigExt;
+    std::string CopyExt;
+    std::string DataExt;
+    // SavePath
+    bool SameDirectory = false;
+    bool DifferentNameByFileType = false;
+    std::string KanjiTextPath;
+    std::string CSVPath;
+    std::string CSVWithEqualPath;
+};
+
+// Reads the nineteen keys, each with its default, into settings.
+void LoadSettings(const IniFile& ini, Settings& settings);
+
+// The settings as a fresh settings file gives them (every key at its default).
+Settings DefaultSettings();
+
+}  // namespace mirotaba
