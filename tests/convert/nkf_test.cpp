@@ -1,0 +1,1 @@
+// Tests of this behaviour come with its change.
