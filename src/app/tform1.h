@@ -1,1 +1,133 @@
 #pragma once
+// The main window without its screen: everything the window holds (the two panes, the status
+// text, the caption, the settings record, the field table, the header rows, the dialogs'
+// memory) and every command of its menu, the file drop and the settings-file editor.
+//
+// The screen (the Qt window, a test's fake) implements WindowOps and calls the handlers
+// through Run, which shows whatever error escapes a command in the common error box:
+//
+//     TForm1 form(ops, ExecutablePath());
+//     form.Run(&TForm1::FormCreate);
+//     ... apply form.Bounds, show the window, form.Run(&TForm1::FormShow) ...
+//     form.Run(&TForm1::Open1Click);                    // a menu command
+//     form.Run(&TForm1::WMDropFiles, droppedPaths);      // a file drop
+//     ... store the real geometry into form.Bounds, then form.FormClose() and close ...
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/window_model.h"
+#include "common/window_ops.h"
+#include "layout/field_table.h"
+#include "layout/header_rows.h"
+#include "settings/settings.h"
+
+namespace mirotaba {
+
+// The window's outer bounds in pixels.
+struct WindowBounds {
+    int32_t Left = 194;
+    int32_t Top = 107;
+    int32_t Width = 696;
+    int32_t Height = 480;
+};
+
+// What a file dialog remembers between its uses.
+struct DialogMemory {
+    int FilterIndex = 1;   // the pair chosen last (1-based)
+    std::string FileName;  // the name chosen last, without its folder (open dialog only)
+};
+
+// The pattern extension of the COPY-clause dialog's filter: CopyExt from its first "." on (at
+// most 20 bytes) when that "." is not its first byte, else CopyExt whole.
+std::string CopyPatternExt(std::string_view copyExt);
+
+class TForm1 {
+  public:
+    // exePath names the files beside the executable: the settings file (".ini"), the start-up
+    // text (".txt"), the help file (".htm", else ".html"); its folder receives the code tables.
+    TForm1(WindowOps& ops, std::string exePath);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // ---- State -------------------------------------------------------------------------
+    WindowModel Window;                // Memo1 (layout pane), Memo2 (listing pane), status text, caption
+    Settings Config;                   // the settings record
+    FieldTable Fields;                 // the field table of the last layout parse
+    HeaderRowsState Headers;           // CSV header rows of the last COPY clause loaded
+    std::string LastSaveDir;           // folder of the save dialog's last file name ("" after a cancel)
+    std::string LayoutFileName;        // the layout file last opened or saved (full native path)
+    WindowBounds Bounds;               // the screen reads them after FormCreate, stores them before FormClose
+    DialogMemory OpenDialog1;          // the one open dialog of all open commands
+    DialogMemory SaveDialog1;          // the layout save dialog
+    bool AcceptsDroppedFiles = false;  // set by FormShow
+
+    TextPane& Memo1() { return Window.Memo1; }
+    TextPane& Memo2() { return Window.Memo2; }
+
+    // ---- Window lifecycle --------------------------------------------------------------
+    void FormCreate();  // stored geometry and settings, viewing state, the start-up text
+    void FormShow();    // from here on the window takes dropped files
+    // Ends the settings-file editing, stores the geometry and CurrentDir. Never throws: a
+    // failure shows the error box and the window closes all the same.
+    void FormClose();
+
+    // ---- Menu commands and the file drop -----------------------------------------------
+    void Open1Click();             // convert a data file with the layout in the layout pane
+    void OpenWithCopyFileClick();  // convert a data file with the layout of its COPY-clause file
+    void WMDropFiles(const std::vector<std::string>& files);  // the same for the first dropped file
+    void LoadCopy1Click();                                    // read a COPY-clause file into the panes
+    void Open2Click();                                        // open a layout file into the layout pane
+    void Save1Click();                                        // save the layout pane as a layout file
+    void Exit1Click();     // ask about an unsaved layout, then close the window
+    void O6Click();        // show the settings dialog
+    void Help2Click();     // open the help file
+    void Version1Click();  // show the version
+    void SJIS1Click();     // write s-jis.txt and list it
+    void JISJ1Click();     // write jis.txt
+
+    // ---- Settings-file editor ----------------------------------------------------------
+    void Open3Click();  // load the settings file into the listing pane for editing
+    void Save2Click();  // write the listing pane back to the settings file
+    // Leaves the editing state after asking about unsaved edits. Returns false when the
+    // question was answered with Cancel (the pane and the status text are then untouched).
+    bool EndIniEdit();
+
+    // ---- Used by the commands and by the settings dialog -------------------------------
+    void Read1Click();      // parses the layout pane into the field table
+    void ReloadSettings();  // reads the settings record from the settings file again
+
+    // ---- Files beside the executable ---------------------------------------------------
+    const std::string& ExePath() const { return exePath_; }
+    std::string SettingsFileName() const;     // ".ini"
+    std::string StartupTextFileName() const;  // ".txt"
+    std::string ErrorTitle() const;           // the executable's name without extension (Shift_JIS)
+
+    // ---- Running a handler -------------------------------------------------------------
+    // Calls a handler; an error that escapes it is shown in the common error box.
+    template <typename R, typename... Params, typename... Args>
+    void Run(R (TForm1::*handler)(Params...), Args&&... args) {
+        try {
+            (this->*handler)(std::forward<Args>(args)...);
+        } catch (const std::exception& e) {
+            ShowErrorBox(e.what());
+        }
+    }
+    // The common error box with the error's text.
+    void ShowErrorBox(std::string_view message);
+
+  private:
+    void ConvertChosenFile(const std::string& dataPath);
+    void ConvertWithCopyClause(const std::string& dataPath);
+    std::string ChooseOpenFile(const std::string& filter);  // "" when cancelled
+    void WriteCodeTable(const char* fileName, const std::vector<std::string>& lines, bool listIt);
+
+    WindowOps& ops_;
+    std::string exePath_;
+};
+
+}  // namespace mirotaba
