@@ -1,1 +1,368 @@
-// Filled in by its own change.
+#include "app/tform1.h"
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/fileio.h"
+#include "common/paths.h"
+#include "convert/conversion.h"
+#include "convert/nkf.h"
+#include "diagnostics/code_tables.h"
+#include "layout/copy_clause.h"
+#include "layout/layout_parse.h"
+#include "settings/ini_file.h"
+
+namespace mirotaba {
+
+namespace {
+
+const std::string& NkfMissingText() {
+    static const std::string text = Sjis("nkf32.dllをロードできません");
+    return text;
+}
+
+const std::string& NoCopyFileText() {
+    static const std::string text = Sjis("Copy句ファイルがありません");
+    return text;
+}
+
+// "%s を保存しますか?" with the name in place of %s.
+std::string SaveQuestion(std::string_view name) {
+    static const std::string tail = Sjis(" を保存しますか?");
+    std::string text(name);
+    text += tail;
+    return text;
+}
+
+std::string Filter(std::string_view description, std::string_view patternExt) {
+    std::string filter(description);
+    filter += "|*";
+    filter += patternExt;
+    filter += "|All File|*.*";
+    return filter;
+}
+
+constexpr const char* kVersionText = "Mirotaba Version 1.4f";
+
+// Interim until the shared helpers land.
+std::string CopyFileOf(const std::string& dataPath, const std::string& copyExt) {
+    return ChangeFileExt(dataPath, copyExt);
+}
+void Dispatch(ConversionContext& context, const std::string& dataPath) {
+    if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
+        MergePackedFields(context, dataPath);
+    } else {
+        ConvertDataFile(context, dataPath);
+    }
+}
+
+}  // namespace
+
+std::string CopyPatternExt(std::string_view copyExt) {
+    size_t dot = copyExt.find('.');
+    if (dot == std::string_view::npos || dot == 0) return std::string(copyExt);
+    return std::string(copyExt.substr(dot, 20));
+}
+
+TForm1::TForm1(WindowOps& ops, std::string exePath) : Window(ops), ops_(ops), exePath_(std::move(exePath)) {
+    Window.SetCaption("Form1");
+}
+
+std::string TForm1::SettingsFileName() const {
+    return ChangeFileExt(exePath_, ".ini");
+}
+
+std::string TForm1::StartupTextFileName() const {
+    return ChangeFileExt(exePath_, ".txt");
+}
+
+std::string TForm1::ErrorTitle() const {
+    return PathToSjis(ChangeFileExt(ExtractFileName(exePath_), ""));
+}
+
+void TForm1::ShowErrorBox(std::string_view message) {
+    ops_.ShowError(ErrorBoxText(message), ErrorTitle());
+}
+
+// ---- Window lifecycle ------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+    Headers = HeaderRowsState{};
+    Fields.Clear();
+    LastSaveDir.clear();
+    LayoutFileName.clear();
+    Memo1().Clear();
+    Memo2().Clear();
+    if (!nkf::NkfLoaded) {
+        // The settings stay unread; the listing pane still starts read-only, so that nothing
+        // shown in it can later be saved over the settings file.
+        Window.ShowMessage(NkfMissingText());
+        Memo2().SetColor(PaneColor::Silver);
+        Memo2().SetReadOnly(true);
+        return;
+    }
+
+    {
+        IniFile ini(SettingsFileName());
+        Bounds.Top = ini.ReadInteger("Window", "Top", 107);
+        Bounds.Left = ini.ReadInteger("Window", "Left", 192);
+        Bounds.Height = ini.ReadInteger("Window", "Height", 480);
+        Bounds.Width = ini.ReadInteger("Window", "Width", 696);
+        LoadSettings(ini, Config);
+    }
+
+    Memo2().Clear();
+    EndIniEdit();  // the pane is unmodified here: no question, only the viewing state
+
+    const std::string startup = StartupTextFileName();
+    if (io::FileExists(startup)) {
+        Memo2().SetText(io::ReadWholeFile(startup));
+        Window.SetCaptionForFile(startup);
+    } else {
+        Window.SetCaption("Mirotaba");
+    }
+    Memo2().SetModified(false);
+    Window.SetStatus("");
+}
+
+void TForm1::FormShow() {
+    AcceptsDroppedFiles = true;
+}
+
+void TForm1::FormClose() {
+    try {
+        // Unsaved edits of the settings file are asked about; Cancel leaves them unsaved and
+        // the window closes all the same.
+        EndIniEdit();
+        IniFile ini(SettingsFileName());
+        ini.WriteInteger("Window", "Top", Bounds.Top);
+        ini.WriteInteger("Window", "Left", Bounds.Left);
+        ini.WriteInteger("Window", "Height", Bounds.Height);
+        ini.WriteInteger("Window", "Width", Bounds.Width);
+        ini.WriteString("General", "CurrentDir", Config.CurrentDir);
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    }
+}
+
+// ---- Commands --------------------------------------------------------------------------
+
+void TForm1::Read1Click() {
+    ParseLayout(Window, Fields);
+}
+
+std::string TForm1::ChooseOpenFile(const std::string& filter) {
+    FileDialogRequest request;
+    request.kind = DialogKind::Open;
+    request.filter = filter;
+    request.filterIndex = OpenDialog1.FilterIndex;
+    request.initialDir = Config.CurrentDir;
+    request.fileName = OpenDialog1.FileName;
+    auto chosen = ops_.ChooseFile(request);
+    if (!chosen || chosen->path.empty()) return std::string();
+    OpenDialog1.FilterIndex = chosen->filterIndex;
+    OpenDialog1.FileName = ExtractFileName(chosen->path);
+    return chosen->path;
+}
+
+// Converts the data file by the dispatch rule, then names it in the caption and makes its
+// folder the current one.
+void TForm1::ConvertChosenFile(const std::string& dataPath) {
+    ConversionContext context{Window, Fields, Config, Headers};
+    Dispatch(context, dataPath);
+    Window.SetCaptionForFile(dataPath);
+    Config.CurrentDir = ExtractFilePath(dataPath);
+}
+
+// Loads the data file's COPY clause and converts the data file with the layout made of it.
+// Ends after the message of a COPY clause that is missing or did not load completely, so
+// that no data file is converted with a layout that does not belong to it.
+void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
+    const std::string copyPath = CopyFileOf(dataPath, Config.CopyExt);
+    if (!io::FileExists(copyPath)) {
+        Window.ShowMessage(NoCopyFileText());
+        return;
+    }
+    if (!LoadCopyClause(Window, Config, Headers, copyPath)) return;
+    if (!io::FileExists(dataPath)) return;
+    Read1Click();
+    ConvertChosenFile(dataPath);
+}
+
+void TForm1::Open1Click() {
+    Read1Click();
+    if (!nkf::NkfLoaded) {
+        Window.ShowMessage(NkfMissingText());
+        return;
+    }
+    if (!EndIniEdit()) return;
+    Memo2().Clear();
+    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt));
+    if (!dataPath.empty()) ConvertChosenFile(dataPath);
+    Memo2().SetModified(false);
+}
+
+void TForm1::OpenWithCopyFileClick() {
+    if (!nkf::NkfLoaded) {
+        Window.ShowMessage(NkfMissingText());
+        return;
+    }
+    if (!EndIniEdit()) return;
+    Memo2().Clear();
+    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt));
+    if (!dataPath.empty()) ConvertWithCopyClause(dataPath);
+    Memo2().SetModified(false);
+}
+
+void TForm1::WMDropFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    if (!nkf::NkfLoaded) {
+        Window.ShowMessage(NkfMissingText());
+        return;
+    }
+    if (!EndIniEdit()) return;
+    ConvertWithCopyClause(files.front());
+}
+
+void TForm1::LoadCopy1Click() {
+    if (!EndIniEdit()) return;
+    const std::string copyPath = ChooseOpenFile(Filter("CopyLib File", CopyPatternExt(Config.CopyExt)));
+    if (copyPath.empty()) return;
+    LoadCopyClause(Window, Config, Headers, copyPath);
+}
+
+void TForm1::Open2Click() {
+    const std::string path = ChooseOpenFile(Filter("Config File", Config.ConfigExt));
+    if (path.empty()) return;
+    Memo1().SetText(io::ReadWholeFile(path));
+    Memo1().SetModified(false);
+    LayoutFileName = path;
+    Window.SetCaptionForFile(path);
+    Config.CurrentDir = ExtractFilePath(path);
+}
+
+void TForm1::Save1Click() {
+    FileDialogRequest request;
+    request.kind = DialogKind::Save;
+    request.filter = Filter("Config File", Config.ConfigExt);
+    request.filterIndex = SaveDialog1.FilterIndex;
+    request.initialDir = LastSaveDir.empty() ? ExtractFilePath(LayoutFileName) : Config.CurrentDir;
+    request.fileName = ExtractFileName(LayoutFileName);
+    request.defaultExt = ".cfg";
+    auto chosen = ops_.ChooseFile(request);
+    std::string path;
+    if (chosen && !chosen->path.empty()) {
+        path = chosen->path;
+        SaveDialog1.FilterIndex = chosen->filterIndex;
+        // A layout file that fails to save keeps its old content.
+        io::WriteFileAtomically(path, Memo1().Text());
+        Memo1().SetModified(false);
+        LayoutFileName = path;
+        Config.CurrentDir = ExtractFilePath(path);
+    }
+    LastSaveDir = ExtractFilePath(path);
+}
+
+void TForm1::Exit1Click() {
+    if (Memo1().Modified()) {
+        const std::string name =
+            LayoutFileName.empty() ? Sjis("桁数設定") : PathToSjis(ExtractFileName(LayoutFileName));
+        switch (Window.Ask(SaveQuestion(name))) {
+            case Answer::Yes:
+                Save1Click();
+                break;
+            case Answer::No:
+                break;
+            case Answer::Cancel:
+                return;
+        }
+    }
+    ops_.CloseWindow();
+}
+
+void TForm1::O6Click() {
+    ops_.ShowSettingsDialog();
+}
+
+void TForm1::ReloadSettings() {
+    IniFile ini(SettingsFileName());
+    LoadSettings(ini, Config);
+}
+
+void TForm1::Help2Click() {
+    if (!EndIniEdit()) return;
+    std::string help = ChangeFileExt(exePath_, ".htm");
+    if (!io::FileExists(help)) help += "l";
+    if (io::FileExists(help)) ops_.OpenDocument(help);
+    Memo2().SetModified(false);
+}
+
+void TForm1::Version1Click() {
+    Window.ShowMessage(kVersionText);
+}
+
+void TForm1::WriteCodeTable(const char* fileName, const std::vector<std::string>& lines, bool listIt) {
+    // The file is created first: when that fails the listing pane stays as it was.
+    io::OutputFile out(ExtractFilePath(exePath_) + fileName);
+    if (listIt) Memo2().Clear();
+    for (const std::string& line : lines) {
+        if (listIt) Memo2().Add(line);
+        out.WriteLine(line);
+    }
+    if (listIt) Memo2().SetModified(false);
+    out.Close();
+}
+
+void TForm1::SJIS1Click() {
+    WriteCodeTable("s-jis.txt", SjisTableLines(), true);
+    Window.ShowMessage(Sjis("カレントディレクトリにs-jis.txtを出力しました"));
+}
+
+void TForm1::JISJ1Click() {
+    WriteCodeTable("jis.txt", JisTableLines(), false);
+    Window.ShowMessage(Sjis("カレントディレクトリにjis.txtを出力しました"));
+}
+
+// ---- Settings-file editor --------------------------------------------------------------
+
+void TForm1::Open3Click() {
+    if (!EndIniEdit()) return;
+    const std::string ini = SettingsFileName();
+    if (!io::FileExists(ini)) {
+        Window.ShowMessage(Sjis("ファイル ") + PathToSjis(ExtractFileName(ini)) + Sjis(" が見つかりません"));
+        return;
+    }
+    Memo2().SetText(io::ReadWholeFile(ini));
+    Memo2().SetColor(PaneColor::Window);
+    Memo2().SetReadOnly(false);
+    Memo2().SetModified(false);
+}
+
+void TForm1::Save2Click() {
+    if (Memo2().ReadOnly()) {
+        Window.ShowMessage(Sjis("Iniファイル以外は保存できません"));
+        return;
+    }
+    if (Memo2().Modified()) io::WriteFileAtomically(SettingsFileName(), Memo2().Text());
+    Memo2().SetModified(false);
+}
+
+bool TForm1::EndIniEdit() {
+    if (Memo2().Modified()) {
+        switch (Window.Ask(SaveQuestion("IniFile"))) {
+            case Answer::Yes:
+                Save2Click();
+                break;
+            case Answer::No:
+                break;
+            case Answer::Cancel:
+                return false;
+        }
+    }
+    Memo2().SetColor(PaneColor::Silver);
+    Memo2().SetReadOnly(true);
+    Memo2().SetModified(false);
+    Window.SetStatus("");
+    return true;
+}
+
+}  // namespace mirotaba
