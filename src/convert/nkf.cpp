@@ -1,1 +1,98 @@
-// Filled in by its own change.
+#include "convert/nkf.h"
+
+namespace mirotaba::nkf {
+
+bool NkfLoaded = true;
+
+namespace {
+
+#include "convert/ibm_ext_table.inc"
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kFirstIbmRow = 0x79;
+constexpr unsigned char kLastIbmRow = 0x7C;
+constexpr int kColumns = 94;
+
+static_assert(sizeof(kIbmExtCodes) / sizeof(kIbmExtCodes[0]) == (kLastIbmRow - kFirstIbmRow + 1) * kColumns,
+              "one code per pair of the IBM extension rows");
+
+inline bool IsJisByte(unsigned char b) {
+    return b >= 0x21 && b <= 0x7E;
+}
+
+// Writes the Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) to out[0], out[1].
+inline void PairToSjis(unsigned char row, unsigned char column, char* out) {
+    if (row >= kFirstIbmRow && row <= kLastIbmRow) {
+        const unsigned code = kIbmExtCodes[(row - kFirstIbmRow) * kColumns + (column - 0x21)];
+        out[0] = static_cast<char>(code >> 8);
+        out[1] = static_cast<char>(code & 0xFF);
+        return;
+    }
+    const unsigned lead = ((row + 1u) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
+    unsigned trail;
+    if (row & 1u) {
+        trail = column + (column >= 0x60 ? 0x20u : 0x1Fu);
+    } else {
+        trail = column + 0x7Eu;
+    }
+    out[0] = static_cast<char>(lead);
+    out[1] = static_cast<char>(trail);
+}
+
+enum class Escape { None, KanjiIn, KanjiOut };
+
+// The shift sequence that starts at input[pos], if any (each is three bytes long).
+Escape EscapeAt(std::string_view input, size_t pos) {
+    if (pos + 3 > input.size() || static_cast<unsigned char>(input[pos]) != kEsc) return Escape::None;
+    const char second = input[pos + 1];
+    const char third = input[pos + 2];
+    if (second == '$' && (third == 'B' || third == '@')) return Escape::KanjiIn;
+    if (second == '(' && (third == 'B' || third == 'J')) return Escape::KanjiOut;
+    return Escape::None;
+}
+
+}  // namespace
+
+void ConvertSpanInPlace(char* data, size_t length) {
+    for (size_t i = 0; i + 1 < length; i += 2) {
+        const auto first = static_cast<unsigned char>(data[i]);
+        const auto second = static_cast<unsigned char>(data[i + 1]);
+        if (IsJisByte(first) && IsJisByte(second)) {
+            PairToSjis(first, second, data + i);
+        } else if (first != 0x20 || second != 0x20) {
+            // The geta mark keeps the place of a pair that holds no JIS code.
+            data[i] = static_cast<char>(0x81);
+            data[i + 1] = static_cast<char>(0xAC);
+        }
+    }
+}
+
+std::string ConvertKanji(std::string_view input, std::string_view /*options*/) {
+    std::string out;
+    out.reserve(input.size());
+    bool kanji = false;
+    size_t pos = 0;
+    while (pos < input.size()) {
+        const Escape escape = EscapeAt(input, pos);
+        if (escape != Escape::None) {
+            kanji = escape == Escape::KanjiIn;
+            pos += 3;
+            continue;
+        }
+        if (!kanji) {
+            out.push_back(input[pos]);
+            ++pos;
+            continue;
+        }
+        // The pairs run up to the next shift sequence or the end of the input.
+        size_t end = pos + 1;
+        while (end < input.size() && EscapeAt(input, end) == Escape::None) ++end;
+        const size_t start = out.size();
+        out.append(input.substr(pos, end - pos));
+        ConvertSpanInPlace(out.data() + start, end - pos);
+        pos = end;
+    }
+    return out;
+}
+
+}  // namespace mirotaba::nkf

@@ -12,7 +12,10 @@ namespace mirotaba::nkf {
 extern bool NkfLoaded;
 
 // Converts input, given as ESC $ B, JIS code pairs, ESC ( B, with the options "-s", into
-// Shift_JIS: the escape sequences go and every pair becomes two bytes.
+// Shift_JIS: the escape sequences go and every pair becomes two bytes (as ConvertSpanInPlace
+// converts them). ESC $ B and ESC $ @ start kanji mode, ESC ( B and ESC ( J end it; bytes outside
+// kanji mode pass through unchanged. Shift_JIS is the only output code, so the options are not
+// looked at.
 std::string ConvertKanji(std::string_view input, std::string_view options);
 
 // Converts the JIS code pairs of a kanji span in place (the length never changes):

@@ -1,1 +1,155 @@
-// Tests of this behaviour come with its change.
+#include "convert/nkf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace mirotaba::nkf {
+namespace {
+
+using test::Hex;
+
+const std::string kKanjiIn = "\x1B$B";
+const std::string kKanjiOut = "\x1B(B";
+
+std::string ToHex(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        out += buf;
+    }
+    return out;
+}
+
+// Every pair of the 94 x 94 square, row by row.
+std::string WholeSquare() {
+    std::string pairs;
+    for (int row = 0x21; row <= 0x7E; ++row) {
+        for (int column = 0x21; column <= 0x7E; ++column) {
+            pairs += static_cast<char>(row);
+            pairs += static_cast<char>(column);
+        }
+    }
+    return pairs;
+}
+
+// Runs the nkf command with the options on input; fails the test when it cannot be run.
+std::string RunNkf(const std::string& options, const std::string& input) {
+    if (std::system("command -v nkf >/dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "The nkf command is missing: install the Debian package nkf (the build scripts do).";
+        return {};
+    }
+    test::TempDir dir;
+    const std::string in = dir.File("in.jis");
+    const std::string out = dir.File("out.sjis");
+    test::WriteFile(in, input);
+    const std::string command = "nkf " + options + " '" + in + "' > '" + out + "'";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << "nkf failed: " << command;
+        return {};
+    }
+    return test::ReadFile(out);
+}
+
+TEST(NkfTest, TheConverterIsBuiltIn) {
+    EXPECT_TRUE(NkfLoaded);
+}
+
+// The converter and the nkf command agree on every JIS pair, the IBM extension rows and the
+// unassigned codes included.
+TEST(NkfTest, WholeSquareEqualsNkfCommand) {
+    const std::string pairs = WholeSquare();
+    const std::string input = kKanjiIn + pairs + kKanjiOut;
+    const std::string expected = RunNkf("-s", input);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(expected.size(), pairs.size()) << "nkf -s did not keep two bytes per pair";
+
+    const std::string converted = ConvertKanji(input, "-s");
+    ASSERT_EQ(converted.size(), pairs.size());
+    std::string inPlace = pairs;
+    ConvertSpanInPlace(inPlace.data(), inPlace.size());
+    EXPECT_EQ(inPlace, converted);
+
+    int mismatches = 0;
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        if (converted.compare(i, 2, expected, i, 2) != 0 && ++mismatches <= 10) {
+            ADD_FAILURE() << "JIS " << ToHex(pairs.substr(i, 2)) << ": ours " << ToHex(converted.substr(i, 2))
+                          << ", nkf " << ToHex(expected.substr(i, 2));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+struct SpanCase {
+    const char* name;
+    const char* input;     // hex
+    const char* expected;  // hex
+};
+
+class SpanTest : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(SpanTest, ConvertsInPlace) {
+    std::string data = Hex(GetParam().input);
+    const std::string guard = "\x21\x21";
+    std::string buffer = data + guard;  // the bytes behind the span stay as they are
+    ConvertSpanInPlace(buffer.data(), data.size());
+    EXPECT_EQ(ToHex(buffer), ToHex(Hex(GetParam().expected) + guard));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SpanTest,
+    ::testing::Values(
+        SpanCase{"FirstCode", "2121", "8140"}, SpanCase{"Kanji", "3021 3022", "889F 88A0"},
+        SpanCase{"OddRowLowColumns", "215F", "817E"}, SpanCase{"OddRowSkipsTrail7F", "2160", "8180"},
+        SpanCase{"EvenRow", "227E", "81FC"}, SpanCase{"RowThirteen", "2D21", "8740"},
+        SpanCase{"LastRowBelowE0", "5E7E", "9FFC"}, SpanCase{"FirstRowFromE0", "5F21", "E040"},
+        SpanCase{"UnassignedRow", "7E7E", "EFFC"}, SpanCase{"IbmExtensionFirst", "7921", "FA5C"},
+        SpanCase{"IbmExtensionLast", "7C6E", "FC4B"}, SpanCase{"SmallRomanNumeral", "7C71", "FA40"},
+        SpanCase{"NotSign", "7C7B", "81CA"}, SpanCase{"UnassignedInIbmRows", "7C6F 7C70", "EEED EEEE"},
+        SpanCase{"IbmExtensionRowEnd", "7C7E", "FA57"},
+        SpanCase{"TwoBlanksStay", "2020 3021 2020", "2020 889F 2020"},
+        SpanCase{"BlankBeforeCode", "2030", "81AC"}, SpanCase{"BlankAfterCode", "3020", "81AC"},
+        SpanCase{"ControlBytes", "0000 1B24", "81AC 81AC"}, SpanCase{"ByteAbove7E", "307F A1A1", "81AC 81AC"},
+        SpanCase{"LoneLastByte", "3021 30", "889F 30"}, SpanCase{"LoneBlank", "20", "20"},
+        SpanCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+
+struct KanjiCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class ConvertKanjiTest : public ::testing::TestWithParam<KanjiCase> {};
+
+TEST_P(ConvertKanjiTest, ConvertsTheKanjiModeOnly) {
+    EXPECT_EQ(ToHex(ConvertKanji(GetParam().input, "-s")), ToHex(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, ConvertKanjiTest,
+    ::testing::Values(
+        KanjiCase{"Empty", "", ""}, KanjiCase{"PlainText", "AB 1\r\n", "AB 1\r\n"},
+        KanjiCase{"Span", kKanjiIn + Hex("3021 3022") + kKanjiOut, Hex("889F 88A0")},
+        KanjiCase{"OldKanjiInAndRomanOut", "\x1B$@" + Hex("3021") + "\x1B(J", Hex("889F")},
+        KanjiCase{"TextAroundSpans",
+                  "A" + kKanjiIn + Hex("3021") + kKanjiOut + "B" + kKanjiIn + Hex("2121") + kKanjiOut + "C",
+                  "A" + Hex("889F") + "B" + Hex("8140") + "C"},
+        KanjiCase{"SpanUnclosed", kKanjiIn + Hex("3021"), Hex("889F")},
+        KanjiCase{"EmptySpan", "A" + kKanjiIn + kKanjiOut + "B", "AB"},
+        KanjiCase{"LoneByteBeforeKanjiOut", kKanjiIn + Hex("3021 30") + kKanjiOut + "A",
+                  Hex("889F 30") + "A"},
+        KanjiCase{"BlanksAndGetaInSpan", kKanjiIn + Hex("2020 3000 7C7B") + kKanjiOut, Hex("2020 81AC 81CA")},
+        KanjiCase{"KanjiOutWithoutSpan", "A" + kKanjiOut + "B", "AB"},
+        KanjiCase{"OtherEscapeOutsideSpan", "\x1B(IA\x1B", "\x1B(IA\x1B"},
+        KanjiCase{"NulBytesAreData", std::string("A\0B", 3) + kKanjiIn + Hex("0021") + kKanjiOut,
+                  std::string("A\0B", 3) + Hex("81AC")}),
+    [](const ::testing::TestParamInfo<KanjiCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mirotaba::nkf
