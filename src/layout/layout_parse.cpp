@@ -1,1 +1,142 @@
-// Filled in by its own change.
+#include "layout/layout_parse.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/cp932.h"
+#include "common/strutil.h"
+
+namespace mirotaba {
+
+namespace {
+
+// How many bytes after its letter an entry's number may take; the rest of the line is ignored.
+constexpr size_t kSignedTextMax = 32;
+constexpr size_t kDecimalsTextMax = 32;
+constexpr size_t kCountTextMax = 16;
+constexpr size_t kRecordLengthTextMax = 512;
+
+// A line whose number does not convert (or whose length cannot be counted) ends the parse.
+struct BadLine {};
+
+int32_t Number(std::string_view text) {
+    int32_t value = 0;
+    if (!TryStrToInt(text, value)) throw BadLine{};
+    return value;
+}
+
+// The bytes after the first one, at most max of them.
+std::string_view After(std::string_view line, size_t max) {
+    return line.substr(1, max);
+}
+
+// A numeric entry's text: "n" or "n.d". Gives the field length n + d and the decimals d.
+void ReadDigits(std::string_view text, int64_t& length, int32_t& decimals) {
+    size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        length = Number(text);
+        decimals = 0;
+        return;
+    }
+    int32_t n = Number(text.substr(0, point));
+    decimals = Number(text.substr(point + 1, kDecimalsTextMax));
+    length = static_cast<int64_t>(n) + decimals;
+}
+
+bool FitsInt32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+int ClampToInt(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
+// The running total after a field of this length; positions after it (total + 1) must still
+// be countable.
+int32_t Advance(int32_t total, int64_t length) {
+    int64_t next = static_cast<int64_t>(total) + length;
+    if (!FitsInt32(length) || !FitsInt32(next) || !FitsInt32(next + 1)) throw BadLine{};
+    return static_cast<int32_t>(next);
+}
+
+void SetField(FieldEntry& e, int64_t length, int32_t decimals, bool numeric, bool isSigned) {
+    e.FieldLength = static_cast<int32_t>(length);  // Advance has checked that it fits
+    e.FieldDecimals = decimals;
+    e.FieldIsNumeric = numeric;
+    e.FieldIsSigned = isSigned;
+}
+
+}  // namespace
+
+void ParseLayout(WindowModel& window, FieldTable& table) {
+    table.Clear();
+    int32_t total = 0;
+
+    const TextPane& pane = window.Memo1;
+    const int lineCount = pane.Count();
+    int i = 0;
+    int64_t lineStart = 0;  // byte position of line i in the pane's text (lines joined by CR LF)
+    for (; i < lineCount; ++i) {
+        const std::string& fullLine = pane.Line(i);
+        if (fullLine.empty()) return;  // an empty line ends the layout; the status text stays
+
+        const size_t index = static_cast<size_t>(i);
+        const char kind = fullLine[0];
+        table.Entry(index).FieldComp = -1;
+
+        try {
+            if (kind == 'L') {
+                table.LayoutRecordLength = Number(After(fullLine, kRecordLengthTextMax));
+                lineStart += static_cast<int64_t>(fullLine.size()) + 2;
+                continue;
+            }
+
+            std::string_view line = fullLine;
+            size_t marker = line.find('C');
+            if (marker != std::string_view::npos) {
+                int32_t comp = marker + 1 == line.size() ? 0 : Number(line.substr(marker + 1, 1));
+                table.Entry(index).FieldComp = comp;
+                line = line.substr(0, marker);
+                if (!table.HasCompField) {
+                    table.HasCompField = true;
+                    if (comp != 3)
+                        window.ShowMessage(Sjis("COMP-? 型のフィールドがあるので正しく処理できません"));
+                }
+            }
+
+            if ((kind >= '0' && kind <= '9') || kind == 'S' || kind == 's') {
+                const bool isSigned = kind == 'S' || kind == 's';
+                int64_t length = 0;
+                int32_t decimals = 0;
+                ReadDigits(isSigned ? After(line, kSignedTextMax) : line, length, decimals);
+                total = Advance(total, length);
+                SetField(table.Entry(index), length, decimals, true, isSigned);
+            } else if (kind == 'N' || kind == 'n') {
+                const int64_t length = 2 * static_cast<int64_t>(Number(After(line, kCountTextMax)));
+                const int32_t start = total + 1;
+                total = Advance(total, length);
+                table.spans.push_back(KanjiSpan{start, total + 1});
+                SetField(table.Entry(index), length, 0, false, false);
+            } else if (kind == 'X' || kind == 'x') {
+                const int64_t length = Number(After(line, kCountTextMax));
+                total = Advance(total, length);
+                SetField(table.Entry(index), length, 0, false, false);
+            }
+            // Any other first byte defines no field: the entry stays as it is.
+        } catch (const BadLine&) {
+            window.Memo1.Select(ClampToInt(lineStart), ClampToInt(static_cast<int64_t>(fullLine.size())));
+            table.LayoutError = true;
+            window.ShowMessage(Sjis("桁数設定にエラーがあります"));
+            break;
+        }
+        lineStart += static_cast<int64_t>(fullLine.size()) + 2;
+    }
+
+    table.Entry(static_cast<size_t>(i)).FieldLength = -1;  // the end marker
+    std::string status = Sjis("合計フィールド数： ");
+    AppendInt(status, total);
+    window.SetStatus(status);
+}
+
+}  // namespace mirotaba
