@@ -1,1 +1,60 @@
-// Filled in by its own change.
+#include "settings/settings.h"
+
+#include "settings/ini_file.h"
+
+namespace mirotaba {
+
+Settings DefaultSettings() {
+    Settings s;
+    s.DisplayLineNum = 40;
+    s.SameLengthOnly = true;
+    s.ShowKanjiStr = false;
+    s.CurrentDir.clear();
+    s.IgnoreIfFfhFound = false;
+    s.CommentAfterSemicolon = false;
+    s.Comma2Period = false;
+    s.RightTrim = true;
+    s.AllQuote = false;
+    s.TrimLeadingZero = false;
+    s.NeedEqFile = true;
+    s.ConfigExt = ".cfg";
+    s.CopyExt = ".txt";
+    s.DataExt = ".txt";
+    s.SameDirectory = true;
+    s.DifferentNameByFileType = true;
+    s.KanjiTextPath.clear();
+    s.CSVPath.clear();
+    s.CSVWithEqualPath.clear();
+    return s;
+}
+
+void LoadSettings(const IniFile& ini, Settings& settings) {
+    static const Settings def = DefaultSettings();
+    Settings& s = settings;
+
+    s.DisplayLineNum = ini.ReadInteger("General", "DisplayLineNum", def.DisplayLineNum);
+    s.SameLengthOnly = ini.ReadBool("General", "SameLengthOnly", def.SameLengthOnly);
+    s.ShowKanjiStr = ini.ReadBool("General", "ShowKanjiStr", def.ShowKanjiStr);
+    s.CurrentDir = ini.ReadString("General", "CurrentDir", def.CurrentDir);
+    s.IgnoreIfFfhFound = ini.ReadBool("General", "IgnoreIfFfhFound", def.IgnoreIfFfhFound);
+    s.CommentAfterSemicolon = ini.ReadBool("General", "CommentAfterSemicolon", def.CommentAfterSemicolon);
+
+    s.Comma2Period = ini.ReadBool("CSV", "Comma2Period", def.Comma2Period);
+    s.RightTrim = ini.ReadBool("CSV", "RightTrim", def.RightTrim);
+    s.AllQuote = ini.ReadBool("CSV", "AllQuote", def.AllQuote);
+    s.TrimLeadingZero = ini.ReadBool("CSV", "TrimLeadingZero", def.TrimLeadingZero);
+    s.NeedEqFile = ini.ReadBool("CSV", "NeedEqFile", def.NeedEqFile);
+
+    s.ConfigExt = ini.ReadString("FileExt", "ConfigExt", def.ConfigExt);
+    s.CopyExt = ini.ReadString("FileExt", "CopyExt", def.CopyExt);
+    s.DataExt = ini.ReadString("FileExt", "DataExt", def.DataExt);
+
+    s.SameDirectory = ini.ReadBool("SavePath", "SameDirectory", def.SameDirectory);
+    s.DifferentNameByFileType =
+        ini.ReadBool("SavePath", "DifferentNameByFileType", def.DifferentNameByFileType);
+    s.KanjiTextPath = ini.ReadString("SavePath", "KanjiTextPath", def.KanjiTextPath);
+    s.CSVPath = ini.ReadString("SavePath", "CSVPath", def.CSVPath);
+    s.CSVWithEqualPath = ini.ReadString("SavePath", "CSVWithEqualPath", def.CSVWithEqualPath);
+}
+
+}  // namespace mirotaba

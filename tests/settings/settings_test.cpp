@@ -1,1 +1,137 @@
-// Tests of this behaviour come with its change.
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "settings/ini_file.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+// The whole record as text, so that a failure shows every field that differs.
+std::string Describe(const Settings& s) {
+    std::string t;
+    auto add = [&t](const char* name, const std::string& value) {
+        t.append(name).append("=").append(value) += '\n';
+    };
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    add("DisplayLineNum", std::to_string(s.DisplayLineNum));
+    add("SameLengthOnly", flag(s.SameLengthOnly));
+    add("ShowKanjiStr", flag(s.ShowKanjiStr));
+    add("CurrentDir", s.CurrentDir);
+    add("IgnoreIfFfhFound", flag(s.IgnoreIfFfhFound));
+    add("CommentAfterSemicolon", flag(s.CommentAfterSemicolon));
+    add("Comma2Period", flag(s.Comma2Period));
+    add("RightTrim", flag(s.RightTrim));
+    add("AllQuote", flag(s.AllQuote));
+    add("TrimLeadingZero", flag(s.TrimLeadingZero));
+    add("NeedEqFile", flag(s.NeedEqFile));
+    add("ConfigExt", s.ConfigExt);
+    add("CopyExt", s.CopyExt);
+    add("DataExt", s.DataExt);
+    add("SameDirectory", flag(s.SameDirectory));
+    add("DifferentNameByFileType", flag(s.DifferentNameByFileType));
+    add("KanjiTextPath", s.KanjiTextPath);
+    add("CSVPath", s.CSVPath);
+    add("CSVWithEqualPath", s.CSVWithEqualPath);
+    return t;
+}
+
+// A record whose every field differs from its default, to show that a load sets them all.
+Settings Scrambled() {
+    Settings s;
+    s.DisplayLineNum = 999;
+    s.SameLengthOnly = false;
+    s.ShowKanjiStr = true;
+    s.CurrentDir = "/somewhere/";
+    s.IgnoreIfFfhFound = s.CommentAfterSemicolon = s.Comma2Period = true;
+    s.RightTrim = false;
+    s.AllQuote = s.TrimLeadingZero = true;
+    s.NeedEqFile = s.SameDirectory = s.DifferentNameByFileType = false;
+    s.ConfigExt = s.CopyExt = s.DataExt = ".zzz";
+    s.KanjiTextPath = s.CSVPath = s.CSVWithEqualPath = "zzz";
+    return s;
+}
+
+Settings Load(const std::string& path) {
+    Settings s = Scrambled();
+    LoadSettings(IniFile(path), s);
+    return s;
+}
+
+TEST(Settings, NoFileGivesEveryDefault) {
+    TempDir dir;
+    const std::string expected =
+        "DisplayLineNum=40\nSameLengthOnly=true\nShowKanjiStr=false\nCurrentDir=\nIgnoreIfFfhFound=false\n"
+        "CommentAfterSemicolon=false\nComma2Period=false\nRightTrim=true\nAllQuote=false\n"
+        "TrimLeadingZero=false\nNeedEqFile=true\nConfigExt=.cfg\nCopyExt=.txt\nDataExt=.txt\n"
+        "SameDirectory=true\nDifferentNameByFileType=true\nKanjiTextPath=\nCSVPath=\nCSVWithEqualPath=\n";
+    EXPECT_EQ(Describe(Load(dir.File("none.ini"))), expected);
+    EXPECT_EQ(Describe(DefaultSettings()), expected);
+}
+
+TEST(Settings, EveryKeyIsRead) {
+    Settings s = Load(std::string(MIROTABA_TEST_DATA) + "/settings/all_keys.ini");
+    EXPECT_EQ(
+        Describe(s),
+        "DisplayLineNum=100\nSameLengthOnly=false\nShowKanjiStr=true\nCurrentDir=/home/user/\x83" "f\x81[\x83^\n"
+        "IgnoreIfFfhFound=true\nCommentAfterSemicolon=true\nComma2Period=true\nRightTrim=false\n"
+        "AllQuote=true\nTrimLeadingZero=true\nNeedEqFile=false\nConfigExt=.lay\nCopyExt=.cbl\n"
+        "DataExt=.dat\nSameDirectory=false\nDifferentNameByFileType=false\nKanjiTextPath=sjis\n"
+        "CSVPath=csv\nCSVWithEqualPath=eq\n");
+}
+
+// One settings file each; every field not named keeps its default.
+struct LoadCase {
+    const char* name;
+    std::string content;
+    std::function<void(Settings&)> change;
+};
+
+class LoadTest : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTest, ReadsAsExpected) {
+    const LoadCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir.File("a.ini"), c.content);
+    Settings expected = DefaultSettings();
+    c.change(expected);
+    EXPECT_EQ(Describe(Load(dir.File("a.ini"))), Describe(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LoadTest,
+    testing::Values(LoadCase{"SameLengthOnlyWordFalseIsDefault", "[General]\r\nSameLengthOnly=false\r\n",
+                             [](Settings&) {}},
+                    LoadCase{"SameLengthOnlyZero", "[General]\r\nSameLengthOnly=0\r\n",
+                             [](Settings& s) { s.SameLengthOnly = false; }},
+                    LoadCase{"SameLengthOnlyTwo", "[General]\r\nSameLengthOnly=2\r\n", [](Settings&) {}},
+                    LoadCase{"ShowKanjiStrTwo", "[General]\r\nShowKanjiStr=2\r\n",
+                             [](Settings& s) { s.ShowKanjiStr = true; }},
+                    LoadCase{"DisplayLineNumHex", "[General]\r\nDisplayLineNum=0x20\r\n",
+                             [](Settings& s) { s.DisplayLineNum = 32; }},
+                    LoadCase{"DisplayLineNumLetters", "[General]\r\nDisplayLineNum=abc\r\n",
+                             [](Settings&) {}},
+                    LoadCase{"DisplayLineNumNegative", "[General]\r\nDisplayLineNum=-5\r\n",
+                             [](Settings& s) { s.DisplayLineNum = -5; }},
+                    LoadCase{"DisplayLineNumEmpty", "[General]\r\nDisplayLineNum=\r\n", [](Settings&) {}},
+                    LoadCase{"ConfigExtEmptyIsNotDefault", "[FileExt]\r\nConfigExt=\r\n",
+                             [](Settings& s) { s.ConfigExt = ""; }},
+                    LoadCase{"DataExtWithoutPeriod", "[FileExt]\r\nDataExt=txt\r\n",
+                             [](Settings& s) { s.DataExt = "txt"; }},
+                    LoadCase{"QuotedPath", "[SavePath]\r\nCSVPath=\" csv out \"\r\n",
+                             [](Settings& s) { s.CSVPath = " csv out "; }},
+                    LoadCase{"LowerCaseSection", "[general]\r\ncurrentdir=/data/\r\n",
+                             [](Settings& s) { s.CurrentDir = "/data/"; }},
+                    LoadCase{"KeyInWrongSection", "[CSV]\r\nDisplayLineNum=7\r\n", [](Settings&) {}},
+                    LoadCase{"WindowKeysAreNoFields", "[Window]\r\nTop=1\r\nLeft=2\r\n", [](Settings&) {}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mirotaba
