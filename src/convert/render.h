@@ -1,8 +1,10 @@
 #pragma once
 // Field values and CSV rendering: one converted record into one CSV line and one EQ line.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout/field_table.h"
 #include "settings/settings.h"
@@ -16,17 +18,23 @@ bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings)
 // Every comma of value replaced by a period.
 std::string CommaToPeriod(std::string_view value);
 
-// Renders records by a field table; keeps its buffers between records.
+// Renders records by a field table; keeps its buffers between records. The fields and the CSV
+// settings are taken when it is made: later changes to the table or the settings do not reach it.
 class RecordRenderer {
-public:
+  public:
     RecordRenderer(const FieldTable& table, const Settings& settings);
-    // Fills csv and eq (without line ends) for one record.
+    // Fills csv and eq (without line ends) for one record; both are cleared first.
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
 
-private:
-    const FieldTable& table_;
-    const Settings& settings_;
-    size_t fieldCount_;
+  private:
+    struct Field {
+        size_t width;     // bytes taken from the record
+        size_t decimals;  // digits behind the inserted period (0: no period)
+        bool zoned;       // the last byte carries the sign and the last digit
+        bool trimZeros;   // leading zeros and a plus sign are taken off
+    };
+    std::vector<Field> fields_;
+    Settings settings_;
     std::string value_;
 };
 

@@ -1,1 +1,184 @@
-// Tests of this behaviour come with its change.
+#include "convert/render.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "layout/layout_parse.h"
+#include "support/fake_window.h"
+
+namespace mirotaba {
+namespace {
+
+enum Option : unsigned { kNone = 0, kRightTrim = 1, kTrimZero = 2, kAllQuote = 4, kComma2Period = 8 };
+
+Settings MakeSettings(unsigned options) {
+    Settings s;
+    s.RightTrim = (options & kRightTrim) != 0;
+    s.TrimLeadingZero = (options & kTrimZero) != 0;
+    s.AllQuote = (options & kAllQuote) != 0;
+    s.Comma2Period = (options & kComma2Period) != 0;
+    return s;
+}
+
+// The field table of a layout, as the layout parse makes it.
+FieldTable Layout(const std::vector<std::string>& lines) {
+    test::FakeWindow w;
+    for (const std::string& line : lines) w.model.Memo1.Add(line);
+    FieldTable table;
+    ParseLayout(w.model, table);
+    return table;
+}
+
+struct RenderCase {
+    const char* name;
+    std::vector<std::string> layout;
+    unsigned options;
+    std::string record;
+    std::string csv;
+    std::string eq;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Render : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(Render, CsvAndEqLines) {
+    const RenderCase& c = GetParam();
+    const FieldTable table = Layout(c.layout);
+    ASSERT_FALSE(table.LayoutError);
+    RecordRenderer renderer(table, MakeSettings(c.options));
+    std::string csv = "stale", eq = "stale";
+    renderer.RenderRecordFields(c.record, csv, eq);
+    EXPECT_EQ(csv, c.csv);
+    EXPECT_EQ(eq, c.eq);
+}
+
+const std::string kKanji = "\x8a\xbf\x8e\x9a";  // two kanji in Shift_JIS
+const std::string kWideBlank = "\x81\x40";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Render,
+    ::testing::Values(
+        // Zoned numbers and the decimal point.
+        RenderCase{"SignedPositive", {"S4.2"}, kNone, "00123E", "0012.35", "=\"0012.35\""},
+        RenderCase{"SignedPositiveTrimmed", {"S4.2"}, kTrimZero, "00123E", "12.35", "=\"12.35\""},
+        RenderCase{"SignedNegative", {"S4.2"}, kNone, "00123N", "-0012.35", "=\"-0012.35\""},
+        RenderCase{"SignedNegativeTrimmed", {"S4.2"}, kTrimZero, "00123N", "-12.35", "=\"-12.35\""},
+        RenderCase{"UnsignedKeepsLastByte", {"5"}, kNone, "1234E", "1234E", "=\"1234E\""},
+        RenderCase{"UnknownSignByteStays", {"S3", "S3"}, kTrimZero, "01212x", "12,12x", "=\"12\",=\"12x\""},
+        RenderCase{"EmptySignedValueStaysEmpty", {"S3"}, kNone, "", "", "=\"\""},
+        RenderCase{"EmptyValueWithDecimalsIsAPeriod", {"X1", "S3.2"}, kNone, "a", "a,.", "=\"a\",=\".\""},
+        RenderCase{"ShortValuePeriodInFront", {"1.3"}, kNone, "12", ".12", "=\".12\""},
+        // Merged COMP-3 values: sign and digits, never zoned-decoded.
+        RenderCase{"PackedValue", {"5.2C3"}, kNone, "+0012345", "+00123.45", "=\"+00123.45\""},
+        RenderCase{"PackedValueTrimmed", {"5.2C3"}, kTrimZero, "+0012345", "123.45", "=\"123.45\""},
+        RenderCase{"PackedNegativeTrimmed", {"5.2C3"}, kTrimZero, "-0012345", "-123.45", "=\"-123.45\""},
+        RenderCase{"PackedSignedNotDecoded", {"S3C3", "X1"}, kNone, "+12Jz", "+12J,z", "=\"+12J\",=\"z\""},
+        RenderCase{"OtherCompKindIsZoned", {"S3C0"}, kNone, "12J", "-121", "=\"-121\""},
+        // Leading zeros, numeric fields only.
+        RenderCase{"LeadingZeros",
+                   {"4", "5", "4", "1", "2", "X5"},
+                   kTrimZero,
+                   "000000.50-000000+0012",
+                   "0,0.50,-0,0,0,+0012",
+                   "=\"0\",=\"0.50\",=\"-0\",=\"0\",=\"0\",=\"+0012\""},
+        RenderCase{"LoneSigns", {"1", "1"}, kTrimZero, "+-", ",-", "=\"\",=\"-\""},
+        RenderCase{"ZerosKeptWithoutTheOption", {"5"}, kNone, "+0012", "+0012", "=\"+0012\""},
+        RenderCase{"LeadingBlanksStay", {"4"}, kTrimZero | kRightTrim, " 012", " 012", "=\" 012\""},
+        // Trailing blanks.
+        RenderCase{"BlanksKeptWithoutTheOption", {"X5"}, kNone, " a   ", " a   ", "=\" a   \""},
+        RenderCase{"RightTrimMixedBlanks",
+                   {"X7", "N3", "X3"},
+                   kRightTrim,
+                   "AB" + kWideBlank + " " + kWideBlank + kKanji + kWideBlank + "   ",
+                   "AB," + kKanji + ",",
+                   "=\"AB\",=\"" + kKanji + "\",=\"\""},
+        RenderCase{"RightTrimThenZeros", {"4"}, kRightTrim | kTrimZero, "00  ", "0", "=\"0\""},
+        // Quoting.
+        RenderCase{"CommaQuotedWithoutEquals", {"X3", "X2"}, kNone, "1,5ab", "\"1,5\",ab", "\"1,5\",=\"ab\""},
+        RenderCase{"CommaToPeriodOnlyInEq", {"X3"}, kComma2Period, "1,5", "\"1,5\"", "=\"1.5\""},
+        RenderCase{"QuotesDoubled", {"X3"}, kNone, "a\"b", "\"a\"\"b\"", "=\"a\"\"b\""},
+        RenderCase{"QuoteAndComma", {"X3"}, kComma2Period, "\",\"", "\"\"\",\"\"\"", "=\"\"\".\"\"\""},
+        RenderCase{
+            "AllQuote", {"X2", "X2", "X3"}, kAllQuote, "abcd", "\"ab\",\"cd\",\"\"", "=\"ab\",=\"cd\",=\"\""},
+        // Cutting.
+        RenderCase{
+            "ShortRecordMidField", {"X2", "X3", "X2"}, kNone, "abcd", "ab,cd,", "=\"ab\",=\"cd\",=\"\""},
+        RenderCase{"BytesAfterTheLastFieldUnused", {"X2"}, kNone, "abcdef", "ab", "=\"ab\""},
+        RenderCase{"RecordLengthLineEndsTheFields", {"X2", "L10", "X2"}, kNone, "abcd", "ab", "=\"ab\""},
+        RenderCase{"NoFields", {}, kAllQuote, "abcd", "", ""},
+        RenderCase{
+            "KanjiField", {"X1", "N2"}, kNone, "a" + kKanji, "a," + kKanji, "=\"a\",=\"" + kKanji + "\""}),
+    [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
+// Every sign byte gives its digit; the second row also a minus sign.
+TEST(ZonedSign, AllTwentySignBytes) {
+    const FieldTable table = Layout({"S2"});
+    RecordRenderer renderer(table, MakeSettings(kNone));
+    std::string csv, eq;
+    const std::string positive = "{ABCDEFGHI", negative = "}JKLMNOPQR";
+    for (int digit = 0; digit < 10; ++digit) {
+        const std::string d(1, static_cast<char>('0' + digit));
+        renderer.RenderRecordFields(std::string("7") + positive[digit], csv, eq);
+        EXPECT_EQ(csv, "7" + d) << positive[digit];
+        renderer.RenderRecordFields(std::string("7") + negative[digit], csv, eq);
+        EXPECT_EQ(csv, "-7" + d) << negative[digit];
+    }
+    const std::string others[] = {"7a", "7j", "7 ", std::string("7\0", 2)};
+    for (const std::string& other : others) {
+        renderer.RenderRecordFields(other, csv, eq);
+        EXPECT_EQ(csv, other);  // no sign byte: kept as it is, no sign
+    }
+}
+
+// One renderer serves a whole file: each record starts from nothing, whatever came before.
+TEST(RendererReuse, RecordsDoNotLeakIntoEachOther) {
+    const FieldTable table = Layout({"S3.1", "X4"});
+    RecordRenderer renderer(table, MakeSettings(kTrimZero | kRightTrim));
+    std::string csv, eq;
+    const struct {
+        std::string record, csv;
+    } records[] = {
+        {"012Rab,d", "-12.9,\"ab,d\""},
+        {"00A", "0.1,"},
+        {"", ".,"},
+        {"999{\"\"  ", "999.0,\"\"\"\"\"\""},
+    };
+    for (const auto& r : records) {
+        renderer.RenderRecordFields(r.record, csv, eq);
+        EXPECT_EQ(csv, r.csv) << r.record;
+    }
+}
+
+// The cleaning on its own: the value and whether its CSV form is quoted.
+TEST(CleanFieldValueTable, ValueAndQuoteFlag) {
+    const struct {
+        const char* in;
+        bool numeric;
+        unsigned options;
+        const char* out;
+        bool quote;
+    } cases[] = {
+        {"007", true, kNone, "7", false},
+        {"007", false, kTrimZero, "007", false},  // the caller decides what is numeric
+        {"+0.0", true, kNone, "0.0", false},
+        {"  ", false, kRightTrim, "", false},
+        {"x", false, kAllQuote, "x", true},
+        {"\"", false, kNone, "\"\"", true},
+        {"a,b", false, kNone, "a,b", false},  // commas are the composer's business
+    };
+    for (const auto& c : cases) {
+        std::string value = c.in;
+        EXPECT_EQ(CleanFieldValue(value, c.numeric, MakeSettings(c.options)), c.quote) << c.in;
+        EXPECT_EQ(value, c.out) << c.in;
+    }
+    EXPECT_EQ(CommaToPeriod(",1,,2,"), ".1..2.");
+}
+
+}  // namespace
+}  // namespace mirotaba
