@@ -14,7 +14,7 @@ namespace mirotaba {
 
 // The state of the walk over the listing pane's statements.
 class CopyWalker {
-public:
+  public:
     CopyWalker(WindowModel& window, HeaderRowsState& headers) : window_(window), headers_(headers) {}
 
     int CopyLineCursor = 0;
@@ -22,11 +22,20 @@ public:
     std::string LayoutList;
 
     // One walk level over the items under a group of level parentLevel (0 for the top).
+    // Raises headers.HeaderRowCount to the largest level read. Statements of level 66 and 88
+    // describe no field and are passed over.
     // Throws ConvertError for a level or count that does not convert, and CopyLoadStopped when
-    // the load must end after a message.
+    // the load must end after a message (a second " PIC ", a word or picture the record cannot be
+    // read with, an OCCURS count below 1 or beyond the layout's 2000 fields, a level above 20).
     void WalkCopyLevels(int parentLevel);
 
-private:
+  private:
+    void Elementary(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
+                    std::string& list);
+    void Group(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
+               std::string& list);
+    [[noreturn]] void Stop(const std::string& message);
+
     WindowModel& window_;
     HeaderRowsState& headers_;
 };
@@ -41,6 +50,18 @@ std::string IndentByLevel(std::string_view text);
 // Reads a COPY-clause file into the panes and the header rows. Returns true when the load
 // completed; false when it ended with a message. Errors (a file that cannot be read, a number
 // that does not convert) throw. settings.CurrentDir is set to the file's folder in every case.
-bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path);
+//
+// A load that ends with a message leaves the layout pane as it was. When the message comes from
+// the reading (no period, too many lines, REDEFINES / COPY / INCLUDE, a level above 20) the caption
+// and the header rows are untouched as well. When it comes from the walk (a second " PIC ", an
+// unsupported word, picture or OCCURS count) the caption already names the file, and the header
+// rows and HeaderRowCount are put back as they were before the load. In every case the listing
+// pane keeps the statements read so far and its modified flag ends cleared.
+bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
+                    const std::string& path);
+
+// The COPY-clause file of a data file: the data file's full name less its extension, followed
+// by copyExt ("data/ORDERS.txt" with ".cpy" gives "data/ORDERS.cpy").
+std::string CopyClauseFileName(const std::string& dataPath, const std::string& copyExt);
 
 }  // namespace mirotaba
