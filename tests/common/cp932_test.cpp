@@ -34,3 +34,15 @@ TEST(Cp932, SjisHelperGivesTheMessageBytes) {
 
 }  // namespace
 }  // namespace mirotaba
+
+namespace mirotaba {
+namespace {
+
+TEST(Cp932, WritesTheIbmExtensionCodesAsWindowsDoes) {
+    EXPECT_EQ(Utf8ToCp932("\xE7\xBA\x8A"), "\xFA\x5C");  // U+7E8A, not its NEC-selected 0xED40
+    EXPECT_EQ(Utf8ToCp932("\xE2\x88\xB5"), "\x81\xE6");  // U+2235 keeps its JIS code
+    EXPECT_EQ(Cp932ToUtf8("\xED\x40"), "\xE7\xBA\x8A");  // both codes still read
+}
+
+}  // namespace
+}  // namespace mirotaba
