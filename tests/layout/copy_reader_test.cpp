@@ -1,1 +1,471 @@
-// Tests of this behaviour come with its change.
+// Reading COPY-clause files: statements in the listing pane, the header rows, the layout pane,
+// the caption, and how each kind of failure leaves them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/strutil.h"
+#include "layout/copy_clause.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::FakeWindow;
+using test::TempDir;
+
+const std::string kDataDir = std::string(MIROTABA_TEST_DATA) + "/copy/";
+
+std::string Blanks(size_t n) {
+    return std::string(n, ' ');
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A window, settings and header rows as they stand before a load: an older layout in the
+// layout pane and older header rows, so that a test sees what the load changes.
+struct Loader {
+    FakeWindow window;
+    Settings settings;
+    HeaderRowsState headers;
+    std::vector<std::string> oldLayout{"X9", "9"};
+
+    Loader() {
+        for (const std::string& line : oldLayout) window.model.Memo1.Add(line);
+        window.model.Memo1.SetModified(false);
+        window.model.Memo2.Add("old listing");
+        headers.HeaderRows[1] = "OLD,";
+        headers.HeaderRowCount = 7;
+    }
+    bool Load(const std::string& path) { return LoadCopyClause(window.model, settings, headers, path); }
+    std::vector<std::string> Listing() const { return window.model.Memo2.Lines(); }
+    std::vector<std::string> Layout() const { return window.model.Memo1.Lines(); }
+    std::vector<std::string> Rows() const { return {headers.HeaderRows.begin(), headers.HeaderRows.end()}; }
+    void ExpectHeadersUntouched() const {
+        EXPECT_EQ(headers.HeaderRows[1], "OLD,");
+        EXPECT_EQ(headers.HeaderRowCount, 7);
+    }
+};
+
+TEST(CopyReader, OrderRecordWithSequenceArea) {
+    Loader t;
+    const std::string path = kDataDir + "order_seq.cpy";
+    ASSERT_TRUE(t.Load(path));
+
+    const std::vector<std::string> statements = {
+        "01  ORDER-REC.",
+        Blanks(8) + "05  ORDER-NO        PIC X(6).",
+        Blanks(8) + "05  ITEM            OCCURS 2 TIMES.",
+        Blanks(18) + "10  ITEM-CODE   PIC X(4).",
+        Blanks(18) + "10  QTY         PIC S9(3)V9(2)" + Blanks(29) + "COMP-3.",
+        Blanks(8) + "05  MEMO            PIC N(5) OCCURS 2.",
+    };
+    std::vector<std::string> rows(kHeaderLevels);
+    rows[0] = ",,,,,,";
+    rows[1] = "ORDER-REC,,,,,,,";
+    rows[2] = rows[3] = rows[4] = ",,,,,,";
+    rows[5] = "ORDER-NO,ITEM(1),,ITEM(2),,MEMO(1),MEMO(2),";
+    for (int i = 6; i <= 9; ++i) rows[static_cast<size_t>(i)] = ",,,,,";
+    rows[10] = ",ITEM-CODE,QTY,ITEM-CODE,QTY,,,";
+    for (int i = 11; i <= 20; ++i) rows[static_cast<size_t>(i)] = ",,,,,,,";
+    const std::string list = "X6,X4,S3.2C3,X4,S3.2C3,N5,N5,";
+
+    EXPECT_EQ(t.Listing(), Concat(Concat(statements, rows), {list}));
+    EXPECT_EQ(t.Rows(), rows);
+    EXPECT_EQ(t.headers.HeaderRowCount, 10);
+    EXPECT_EQ(t.Layout(), (std::vector<std::string>{"X6", "X4", "S3.2C3", "X4", "S3.2C3", "N5", "N5", ""}));
+    EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - order_seq.cpy");
+    EXPECT_EQ(t.settings.CurrentDir, kDataDir);
+    EXPECT_FALSE(t.window.model.Memo2.Modified());
+    EXPECT_TRUE(t.window.model.Memo1.Modified());  // a new, unsaved layout
+    EXPECT_TRUE(t.window.ops.messages.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files as bytes, what they list and how the load ends.
+
+struct Selection {
+    int start;
+    int length;
+};
+
+struct LoadCase {
+    const char* name;
+    std::string text;
+    bool commentAfterSemicolon;
+    std::vector<std::string> statements;  // the listed statements (before the rows)
+    std::vector<const char*> messages;    // UTF-8
+    bool completed;
+    const char* list = "";  // for a completed load
+    int headerRowCount = 0;
+    std::optional<Selection> selection = std::nullopt;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Loads : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(Loads, ListAndEnd) {
+    const LoadCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("rec.cpy");
+    test::WriteFile(path, c.text);
+    Loader t;
+    t.settings.CommentAfterSemicolon = c.commentAfterSemicolon;
+
+    EXPECT_EQ(t.Load(path), c.completed);
+
+    std::vector<std::string> messages;
+    for (const char* m : c.messages) messages.push_back(Sjis(m));
+    EXPECT_EQ(t.window.ops.messages, messages);
+    EXPECT_FALSE(t.window.model.Memo2.Modified());
+    EXPECT_EQ(t.settings.CurrentDir, dir.Path());
+    if (c.completed) {
+        EXPECT_EQ(t.Listing(), Concat(Concat(c.statements, t.Rows()), {c.list}));
+        EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
+        EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - rec.cpy");
+    } else {
+        EXPECT_EQ(t.Listing(), c.statements);
+        EXPECT_EQ(t.Layout(), t.oldLayout);
+        EXPECT_FALSE(t.window.model.Memo1.Modified());
+        t.ExpectHeadersUntouched();
+    }
+    if (c.selection) {
+        ASSERT_EQ(t.window.ops.selections.size(), 1u);
+        EXPECT_EQ(t.window.ops.selections[0].pane, PaneId::Listing);
+        EXPECT_EQ(t.window.ops.selections[0].start, c.selection->start);
+        EXPECT_EQ(t.window.ops.selections[0].length, c.selection->length);
+    } else {
+        EXPECT_TRUE(t.window.ops.selections.empty());
+    }
+}
+
+const char* const kNoPeriod = "Copy句ファイルの最後にピリオドがありません";
+const char* const kTooManyLines = "5行にわたってピリオドがありません";
+
+INSTANTIATE_TEST_SUITE_P(
+    CopyReader, Loads,
+    ::testing::Values(LoadCase{"FreeFormat",
+                               "* RECORD\r\n01 R.\r\n   05 A PIC X(2).\r\n",
+                               false,
+                               {"01 R.", Blanks(8) + "05 A PIC X(2)."},
+                               {},
+                               true,
+                               "X2,",
+                               5},
+                      // A line that breaks the sequence area makes the whole file free text: the sequence
+                      // numbers stay, and their "00" reads as level 0, which ends the walk at once.
+                      LoadCase{"SequenceAreaBrokenByEmptyLine",
+                               "000100 01 R.\r\n\r\n000200     05 A PIC X.\r\n",
+                               false,
+                               {"000100 01 R.", "000200     05 A PIC X."},
+                               {},
+                               true,
+                               "",
+                               0},
+                      LoadCase{"SequenceAreaBrokenByLineWithoutBlank",
+                               "000100 01 R.\r\n000150*NOTE\r\n000200     05 A PIC X.\r\n",
+                               false,
+                               {"000100 01 R.", "000150*NOTE    000200     05 A PIC X."},
+                               {},
+                               true,
+                               "",
+                               0},
+                      LoadCase{"SequenceAreaBrokenByEarlyBlank",
+                               "000100 01 R.\r\n00200 05 A PIC X.\r\n",
+                               false,
+                               {"000100 01 R.", "00200 05 A PIC X."},
+                               {},
+                               true,
+                               "",
+                               0},
+                      // Continuation lines join behind four blanks and keep their own leading blanks; an
+                      // empty line belongs to the statement that follows it.
+                      LoadCase{"ContinuationLines",
+                               "01 R.\r\n\r\n05 A\r\n  PIC X(2)\r\n  VALUE SPACE.\r\n",
+                               false,
+                               {"01 R.", Blanks(8) + "05 A      PIC X(2)      VALUE SPACE."},
+                               {},
+                               true,
+                               "X2,",
+                               5},
+                      LoadCase{"PeriodOnSixthLine",
+                               "05 A\r\nPIC\r\nX(2)\r\nVALUE\r\nIS\r\nSPACE.\r\n",
+                               false,
+                               {Blanks(8) + "05 A    PIC    X(2)    VALUE    IS    SPACE."},
+                               {},
+                               true,
+                               "X2,",
+                               5},
+                      LoadCase{"PeriodOnSeventhLine",
+                               "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC X.\r\n",
+                               false,
+                               {Blanks(8) + "05 A    PIC X."},
+                               {kTooManyLines},
+                               false},
+                      LoadCase{"NoPeriodAtEnd",
+                               "05 A PIC X.\r\n05 B PIC X\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X.", Blanks(8) + "05 B PIC X"},
+                               {kNoPeriod},
+                               false},
+                      LoadCase{"SemicolonStartsComment",
+                               "05 A PIC X(3). ; NOTE\r\n",
+                               true,
+                               {Blanks(8) + "05 A PIC X(3)."},
+                               {},
+                               true,
+                               "X3,",
+                               5},
+                      // Without the setting the note stays in the statement, where it is no picture.
+                      LoadCase{"SemicolonKept",
+                               "05 A PIC X(3). ; NOTE\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X(3). ; NOTE"},
+                               {"X(3). はサポートされていません"},
+                               false},
+                      // Continuation lines get the comment test and the semicolon cut as well.
+                      LoadCase{"CommentsInsideStatement",
+                               "05 A ; FIRST.\r\n* NOTE.\r\n  PIC X(3). ; LAST\r\n",
+                               true,
+                               {Blanks(8) + "05 A      PIC X(3)."},
+                               {},
+                               true,
+                               "X3,",
+                               5},
+                      LoadCase{"CtrlZEndsFile",
+                               "05 A PIC X.\r\n\x1A"
+                               "05 B PIC X.\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X."},
+                               {},
+                               true,
+                               "X1,",
+                               5},
+                      LoadCase{"ConditionAndRenamesListed",
+                               "05 A PIC X.\r\n88 A-ON VALUE 'Y'.\r\n66 B RENAMES A.\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X.", Blanks(32) + "88 A-ON VALUE 'Y'.",
+                                Blanks(32) + "66 B RENAMES A."},
+                               {},
+                               true,
+                               "X1,",
+                               5},
+                      LoadCase{"EmptyFile", "", false, {}, {}, true, "", 0},
+                      LoadCase{"Redefines",
+                               "01 R.\r\n05 A PIC X.\r\n05 B REDEFINES A PIC 9.\r\n05 C PIC X.\r\n",
+                               false,
+                               {"01 R.", Blanks(8) + "05 A PIC X.", Blanks(8) + "05 B REDEFINES A PIC 9."},
+                               {"REDEFINES はサポートされていません"},
+                               false,
+                               "",
+                               0,
+                               Selection{28, 33}},
+                      LoadCase{"Copy",
+                               "01 R.\r\n05 A COPY B.\r\n",
+                               false,
+                               {"01 R.", Blanks(8) + "05 A COPY B."},
+                               {"COPY はサポートされていません"},
+                               false,
+                               "",
+                               0,
+                               Selection{7, 22}},
+                      LoadCase{"Include",
+                               "01 R INCLUDE B.\r\n",
+                               false,
+                               {"01 R INCLUDE B."},
+                               {"INCLUDE はサポートされていません"},
+                               false,
+                               "",
+                               0,
+                               Selection{0, 17}},
+                      LoadCase{"Level77",
+                               "01 R.\r\n77 W PIC X.\r\n",
+                               false,
+                               {"01 R.", Blanks(32) + "77 W PIC X."},
+                               {"レベル 77 はサポートされていません"},
+                               false,
+                               "",
+                               0,
+                               Selection{7, 45}},
+                      LoadCase{"Level21",
+                               "21 W PIC X.\r\n",
+                               false,
+                               {Blanks(32) + "21 W PIC X."},
+                               {"レベル 21 はサポートされていません"},
+                               false,
+                               "",
+                               0,
+                               Selection{0, 45}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A load that the walk ends after its message: the statements stay listed, the caption names
+// the file, and the layout and the header rows are those from before the load.
+TEST(CopyReader, WalkMessagesLeaveLayoutAndRows) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"01 R.\r\n05 A PIC X.\r\n05 B PIC X PIC 9.\r\n", "1行に\"PIC\"が2回あります"},
+        {"01 R.\r\n05 A PIC 9(4) COMP SYNC.\r\n", "SYNC はサポートされていません"},
+        {"01 R.\r\n05 A OCCURS 0.\r\n10 B PIC X.\r\n", "OCCURS 0 はサポートされていません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), c.text);
+        Loader t;
+        EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(c.message)});
+        EXPECT_EQ(t.Listing().size(), static_cast<size_t>(std::count(c.text, c.text + strlen(c.text), '\n')));
+        EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - rec.cpy");
+        EXPECT_EQ(t.Layout(), t.oldLayout);
+        t.ExpectHeadersUntouched();
+        EXPECT_FALSE(t.window.model.Memo2.Modified());
+    }
+}
+
+// Errors that escape the load: the caller shows them in the error box.
+TEST(CopyReader, ErrorsPassOn) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("missing file");
+        Loader t;
+        t.window.model.Memo2.SetModified(true);
+        EXPECT_THROW(t.Load(dir.File("none.cpy")), FileError);
+        EXPECT_EQ(t.settings.CurrentDir, dir.Path());
+        EXPECT_EQ(t.Listing(), std::vector<std::string>{"old listing"});
+        EXPECT_TRUE(t.window.model.Memo2.Modified());
+        t.ExpectHeadersUntouched();
+    }
+    {
+        SCOPED_TRACE("level that does not convert");
+        test::WriteFile(dir.File("bad.cpy"), "01 R.\r\n5 A PIC X.\r\n");
+        Loader t;
+        try {
+            t.Load(dir.File("bad.cpy"));
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& e) {
+            EXPECT_STREQ(e.what(), "'5 ' is not a valid integer value");
+        }
+        EXPECT_EQ(t.Listing(), std::vector<std::string>{"01 R."});
+        EXPECT_FALSE(t.window.model.Memo2.Modified());
+        t.ExpectHeadersUntouched();
+    }
+    {
+        SCOPED_TRACE("a last empty line never finds its period");
+        test::WriteFile(dir.File("tail.cpy"), "05 A PIC X.\r\n\r\n");
+        Loader t;
+        try {
+            t.Load(dir.File("tail.cpy"));
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& e) {
+            EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+        }
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(kNoPeriod)});
+        EXPECT_FALSE(t.window.model.Memo2.Modified());
+    }
+    {
+        SCOPED_TRACE("count that does not convert, met by the walk");
+        test::WriteFile(dir.File("occurs.cpy"), "05 A PIC X OCCURS TWO.\r\n");
+        Loader t;
+        EXPECT_THROW(t.Load(dir.File("occurs.cpy")), ConvertError);
+        EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - occurs.cpy");
+        EXPECT_EQ(t.headers.HeaderRows[1], "");
+        EXPECT_EQ(t.Layout(), t.oldLayout);
+        EXPECT_FALSE(t.window.model.Memo2.Modified());
+    }
+}
+
+// Nothing is cut: a statement line beyond 30,000 bytes and a layout list beyond 30,000 bytes
+// come through whole.
+TEST(CopyReader, LongLinesAndListsStayWhole) {
+    TempDir dir;
+    const std::string literal(40000, 'A');
+    std::string text = "05 LONG PIC X(40000) VALUE '" + literal + "'.\r\n";
+    const int items = 2800;
+    for (int i = 0; i < items; ++i) text += "05 F PIC X(123456789).\r\n";
+    test::WriteFile(dir.File("long.cpy"), text);
+    Loader t;
+    ASSERT_TRUE(t.Load(dir.File("long.cpy")));
+    EXPECT_EQ(t.Listing()[0], Blanks(8) + "05 LONG PIC X(40000) VALUE '" + literal + "'.");
+    std::vector<std::string> layout{"X40000"};
+    layout.insert(layout.end(), items, "X123456789");
+    layout.push_back("");
+    EXPECT_EQ(t.Layout(), layout);
+}
+
+TEST(CopyReader, EmptyFileGivesEmptyLayout) {
+    TempDir dir;
+    test::WriteFile(dir.File("empty.cpy"), "");
+    Loader t;
+    ASSERT_TRUE(t.Load(dir.File("empty.cpy")));
+    EXPECT_EQ(t.Rows(), std::vector<std::string>(kHeaderLevels));
+    EXPECT_EQ(t.headers.HeaderRowCount, 0);
+    EXPECT_EQ(t.Layout(), std::vector<std::string>{""});
+}
+
+TEST(CopyReader, SecondLoadSetsItsOwnRowCount) {
+    TempDir dir;
+    test::WriteFile(dir.File("deep.cpy"), "01 R.\r\n05 G.\r\n10 A PIC X.\r\n");
+    test::WriteFile(dir.File("flat.cpy"), "05 A PIC X.\r\n05 B PIC X.\r\n");
+    Loader t;
+    ASSERT_TRUE(t.Load(dir.File("deep.cpy")));
+    EXPECT_EQ(t.headers.HeaderRowCount, 10);
+    ASSERT_TRUE(t.Load(dir.File("flat.cpy")));
+    EXPECT_EQ(t.headers.HeaderRowCount, 5);
+    EXPECT_EQ(t.headers.HeaderRows[1], ",");
+    EXPECT_EQ(t.headers.HeaderRows[5], "A,B,");
+    EXPECT_EQ(t.Layout(), (std::vector<std::string>{"X1", "X1", ""}));
+}
+
+TEST(CopyReader, IndentByLevel) {
+    const struct {
+        const char* text;
+        size_t blanks;
+    } cases[] = {
+        {"01 R.", 0},  {"  05 A PIC X.  ", 8}, {"10 B.", 18}, {"16 C.", 30}, {"17 D.", 32},
+        {"77 E.", 32}, {"00 F.", 0},           {"-1 G.", 0},  {"+3 H.", 4},
+    };
+    for (const auto& c : cases) {
+        std::string trimmed(Trim(c.text));
+        EXPECT_EQ(IndentByLevel(c.text), Blanks(c.blanks) + trimmed) << c.text;
+    }
+    EXPECT_THROW(IndentByLevel("5 A PIC X."), ConvertError);
+    EXPECT_THROW(IndentByLevel("COPY ABC."), ConvertError);
+}
+
+TEST(CopyReader, CopyClauseFileName) {
+    const struct {
+        const char* data;
+        const char* ext;
+        const char* copy;
+    } cases[] = {
+        {"/d/ORDERS.txt", ".cpy", "/d/ORDERS.cpy"},
+        {"/d/ORDERS.txt", ".txt", "/d/ORDERS.txt"},  // the data file is its own COPY-clause file
+        {"/d/ORDERS", ".cpy", "/d/ORDERS.cpy"},
+        {"/d.v2/ORDERS", ".cpy", "/d.v2/ORDERS.cpy"},
+        {"/d/ORDERS.2024.dat", ".cpy", "/d/ORDERS.2024.cpy"},
+        {"/d/ORDERS.txt", "cpy", "/d/ORDERScpy"},
+        {"/d/ORDERS.txt", "", "/d/ORDERS"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CopyClauseFileName(c.data, c.ext), c.copy) << c.data << " " << c.ext;
+}
+
+}  // namespace
+}  // namespace mirotaba
