@@ -107,7 +107,7 @@ void TForm1::FormCreate() {
         Bounds.Left = ini.ReadInteger("Window", "Left", 192);
         Bounds.Height = ini.ReadInteger("Window", "Height", 480);
         Bounds.Width = ini.ReadInteger("Window", "Width", 696);
-        LoadSettings(ini, Config);
+        LoadSettings(ini);
     }
 
     Memo2().Clear();
@@ -283,9 +283,12 @@ void TForm1::O6Click() {
     ops_.ShowSettingsDialog();
 }
 
+void TForm1::LoadSettings(const IniFile& ini) {
+    mirotaba::LoadSettings(ini, Config);
+}
+
 void TForm1::ReloadSettings() {
-    IniFile ini(SettingsFileName());
-    LoadSettings(ini, Config);
+    LoadSettings(IniFile(SettingsFileName()));
 }
 
 void TForm1::Help2Click() {

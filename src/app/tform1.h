@@ -28,6 +28,8 @@
 
 namespace mirotaba {
 
+class IniFile;
+
 // The window's outer bounds in pixels.
 struct WindowBounds {
     int32_t Left = 194;
@@ -98,8 +100,9 @@ class TForm1 {
     bool EndIniEdit();
 
     // ---- Used by the commands and by the settings dialog -------------------------------
-    void Read1Click();      // parses the layout pane into the field table
-    void ReloadSettings();  // reads the settings record from the settings file again
+    void Read1Click();                      // parses the layout pane into the field table
+    void LoadSettings(const IniFile& ini);  // reads the settings record from an opened settings file
+    void ReloadSettings();                  // opens the settings file and reads the settings record again
 
     // ---- Files beside the executable ---------------------------------------------------
     const std::string& ExePath() const { return exePath_; }

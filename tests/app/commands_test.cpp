@@ -1,0 +1,598 @@
+// The menu commands and the file drop: file dialogs, the conversions, COPY clauses, layout
+// files, the Exit question, help, version and the code tables.
+
+#include <functional>
+#include <optional>
+
+#include "app_fixture.h"
+#include "common/textfile.h"
+
+namespace mirotaba::test {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(MIROTABA_TEST_DATA) + "/app/" + name);
+}
+
+// ---- File dialogs ------------------------------------------------------------------------
+
+TEST(CopyPatternExt, TakesTheExtensionBehindTheFirstPeriodUnlessItLeads) {
+    struct Case {
+        const char* copyExt;
+        const char* pattern;
+    } cases[] = {
+        {"abc.cpy", ".cpy"},
+        {".cpy", ".cpy"},
+        {"cpy", "cpy"},
+        {"", ""},
+        {"a.b.c", ".b.c"},
+        {"x.123456789012345678901234", ".1234567890123456789"},  // 20 bytes from the period
+    };
+    for (const Case& c : cases) EXPECT_EQ(CopyPatternExt(c.copyExt), c.pattern) << c.copyExt;
+}
+
+struct DialogCase {
+    const char* name;
+    void (TForm1::*command)();
+    const char* ext;  // DataExt, CopyExt or ConfigExt, as the command reads it
+    DialogKind kind;
+    const char* filter;
+    const char* defaultExt;
+};
+
+class DialogTest : public AppTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogTest, FilterFolderAndCancelLeaveCaptionAndFolderAlone) {
+    const DialogCase& c = GetParam();
+    Start();
+    form.Config.DataExt = form.Config.CopyExt = form.Config.ConfigExt = c.ext;
+    form.Config.CurrentDir = "/work/current/";
+    Memo1().Add("X3");
+    Memo2().SetText("listing\r\n");
+    form.Window.SetCaption("Mirotaba  - before.txt");
+    ops.QueueCancelledDialog();
+
+    form.Run(c.command);
+
+    ASSERT_EQ(ops.dialogs.size(), 1u);
+    const FileDialogRequest& r = ops.dialogs[0];
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.filter, c.filter);
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(r.defaultExt, c.defaultExt);
+    // The save dialog starts in the layout file's folder until a save has completed.
+    EXPECT_EQ(r.initialDir, c.kind == DialogKind::Open ? "/work/current/" : "");
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - before.txt");
+    EXPECT_EQ(form.Config.CurrentDir, "/work/current/");
+    EXPECT_TRUE(ops.errors.empty());
+    EXPECT_TRUE(Memo1().Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogTest,
+    ::testing::Values(DialogCase{"DataFile", &TForm1::Open1Click, ".dat", DialogKind::Open,
+                                 "NEC File|*.dat|All File|*.*", ""},
+                      DialogCase{"DataExtEmpty", &TForm1::Open1Click, "", DialogKind::Open,
+                                 "NEC File|*|All File|*.*", ""},
+                      DialogCase{"DataFileForCopyClause", &TForm1::OpenWithCopyFileClick, "txt",
+                                 DialogKind::Open, "NEC File|*txt|All File|*.*", ""},
+                      DialogCase{"CopyClause", &TForm1::LoadCopy1Click, "abc.cpy", DialogKind::Open,
+                                 "CopyLib File|*.cpy|All File|*.*", ""},
+                      DialogCase{"LayoutOpen", &TForm1::Open2Click, ".lay", DialogKind::Open,
+                                 "Config File|*.lay|All File|*.*", ""},
+                      DialogCase{"LayoutSave", &TForm1::Save1Click, ".lay", DialogKind::Save,
+                                 "Config File|*.lay|All File|*.*", ".cfg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, CancelledDataFileDialogLeavesTheListingPaneEmptyAndUnmodified) {
+    for (auto command : {&TForm1::Open1Click, &TForm1::OpenWithCopyFileClick}) {
+        Start();
+        Memo2().SetText("old listing\r\n");
+        ops.QueueCancelledDialog();
+        form.Run(command);
+        EXPECT_EQ(Memo2().Count(), 0);
+        EXPECT_FALSE(Memo2().Modified());
+        EXPECT_TRUE(ops.messages.empty());
+    }
+}
+
+TEST_F(AppTest, OpenDialogOffersTheLastFilterAndNameAgainAcrossCommands) {
+    Start();
+    const std::string layout = Put("layouts/a.cfg", "X3\r\n");
+    ops.QueueFile(layout, 2);
+    form.Run(&TForm1::Open2Click);
+    ops.QueueCancelledDialog();
+    form.Run(&TForm1::LoadCopy1Click);
+
+    ASSERT_EQ(ops.dialogs.size(), 2u);
+    EXPECT_EQ(ops.dialogs[1].filterIndex, 2);
+    EXPECT_EQ(ops.dialogs[1].fileName, "a.cfg");
+    EXPECT_EQ(ops.dialogs[1].initialDir, dir.File("layouts/"));
+}
+
+// ---- Converting a data file with the layout pane -----------------------------------------
+
+TEST_F(AppTest, DataFileIsConvertedNamedInTheCaptionAndItsFolderBecomesCurrent) {
+    Start();
+    const std::string data = Put("data/order.txt", Fixture("order_data.txt"));
+    Type(Memo1(), "X3\r\nN2\r\nS3.2\r\n");
+    ops.keepStatusHistory = true;
+    ops.QueueFile(data);
+
+    form.Run(&TForm1::Open1Click);
+
+    EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("SJIS-order.txt"));
+    EXPECT_TRUE(Exists(dir.File("data/order-SJIS.csv")));
+    EXPECT_TRUE(Exists(dir.File("data/EQ-order-SJIS.csv")));
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.txt");
+    EXPECT_EQ(form.Config.CurrentDir, dir.File("data/"));
+    EXPECT_EQ(Memo2().Count(), 2);
+    EXPECT_FALSE(Memo2().Modified());
+    ASSERT_GE(ops.statusHistory.size(), 2u);
+    EXPECT_EQ(ops.statusHistory[0], Sjis("合計フィールド数： 12"));
+    EXPECT_EQ(ops.statusHistory[1], "");  // the editor's end clears the total
+    EXPECT_EQ(form.Window.Status(), "2/2");
+    EXPECT_TRUE(ops.messages.empty());
+    EXPECT_TRUE(ops.errors.empty());
+}
+
+TEST_F(AppTest, DataFileCommandsAndTheDropRefuseWithoutTheConverter) {
+    Start();
+    Memo2().SetText("start-up text\r\n");
+    Type(Memo1(), "X3\r\nN2\r\n");
+    ConverterOff off;
+
+    form.Run(&TForm1::Open1Click);
+    form.Run(&TForm1::OpenWithCopyFileClick);
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("order.dat")});
+
+    EXPECT_EQ(ops.messages, SjisAll({"nkf32.dllをロードできません", "nkf32.dllをロードできません",
+                                     "nkf32.dllをロードできません"}));
+    EXPECT_EQ(form.Window.Status(), Sjis("合計フィールド数： 7"));  // the total stays
+    EXPECT_EQ(Lines(Memo2()), std::vector<std::string>{"start-up text"});
+    EXPECT_TRUE(ops.dialogs.empty());
+}
+
+TEST_F(AppTest, ConversionMessageStillNamesTheDataFile) {
+    Start();
+    const std::string data = Put("data/empty.dat", "");
+    Type(Memo1(), "X3\r\n");
+    ops.QueueFile(data);
+
+    form.Run(&TForm1::Open1Click);
+
+    EXPECT_EQ(ops.messages, std::vector<std::string>{"empty.dat" + Sjis(" は空です")});
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - empty.dat");
+    EXPECT_EQ(form.Config.CurrentDir, dir.File("data/"));
+}
+
+TEST_F(AppTest, LayoutWithRecordLengthGoesThroughTheMergeAndItsErrorEndsTheCommand) {
+    Start();
+    const std::string data = Put("data/order.dat", Fixture("order_data.txt"));
+    Type(Memo1(), "X3\r\nN2\r\nS3.2\r\nL12\r\n");
+    ops.QueueFile(data);
+    form.Window.SetCaption("Mirotaba");
+
+    form.Run(&TForm1::Open1Click);  // the binary transfer order.bin is missing
+
+    ASSERT_EQ(ops.errors.size(), 1u);
+    EXPECT_NE(ops.errors[0].first.find("order.bin"), std::string::npos);
+    EXPECT_EQ(ops.errors[0].second, "mirotaba");
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba");  // the remaining steps are skipped
+    EXPECT_FALSE(Exists(dir.File("data/SJIS-order.txt")));
+}
+
+// ---- Converting with the COPY-clause file: the hidden command and the file drop -----------
+
+enum class Via { Menu, Drop };
+
+struct CopyCase {
+    const char* name;
+    Via via;
+    const char* copyFixture;  // placed as data/order.txt ("" for none)
+    const char* dataName;     // placed in data/ from the data fixture ("" for none)
+    const char* chosen;       // the file chosen or dropped, relative to the folder
+    std::vector<std::string> messages;
+    const char* caption;
+    const char* currentDir;  // relative to the folder
+    bool converted;
+};
+
+class CopyConvertTest : public AppTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyConvertTest, LoadsTheCopyClauseThenConvertsTheDataFile) {
+    const CopyCase& c = GetParam();
+    Start();
+    Folder("data");
+    if (*c.copyFixture) Put("data/order.txt", Fixture(c.copyFixture));
+    if (*c.dataName) Put(std::string("data/") + c.dataName, Fixture("order_data.txt"));
+    Type(Memo1(), "X12\r\n");
+    const std::string chosen = dir.File(c.chosen);
+    if (c.via == Via::Menu) {
+        ops.QueueFile(chosen);
+        form.Run(&TForm1::OpenWithCopyFileClick);
+    } else {
+        form.Run(&TForm1::WMDropFiles, std::vector<std::string>{chosen, dir.File("data/other.dat")});
+    }
+
+    std::vector<std::string> messages;
+    for (const std::string& m : c.messages) messages.push_back(Sjis(m));
+    EXPECT_EQ(ops.messages, messages);
+    EXPECT_TRUE(ops.errors.empty());
+    EXPECT_EQ(form.Window.Caption(), c.caption);
+    EXPECT_EQ(form.Config.CurrentDir, *c.currentDir ? dir.File(c.currentDir) : "");
+    EXPECT_EQ(Exists(dir.File("data/order-SJIS.csv")), c.converted);
+    if (c.converted) {
+        EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("order-SJIS.csv"));
+        EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("EQ-order-SJIS.csv"));
+        EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+    }
+    if (*c.copyFixture == 0 || !c.messages.empty()) {
+        EXPECT_EQ(Lines(Memo1()), std::vector<std::string>{"X12"});  // the old layout is left alone
+    }
+    EXPECT_FALSE(Memo2().Modified());
+    EXPECT_TRUE(Memo2().ReadOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyConvertTest,
+    ::testing::Values(CopyCase{"Menu",
+                               Via::Menu,
+                               "order_copy.txt",
+                               "order.dat",
+                               "data/order.dat",
+                               {},
+                               "Mirotaba  - order.dat",
+                               "data/",
+                               true},
+                      CopyCase{"Drop",
+                               Via::Drop,
+                               "order_copy.txt",
+                               "order.dat",
+                               "data/order.dat",
+                               {},
+                               "Mirotaba  - order.dat",
+                               "data/",
+                               true},
+                      CopyCase{"DataWithoutExtension",
+                               Via::Drop,
+                               "order_copy.txt",
+                               "order",
+                               "data/order",
+                               {},
+                               "Mirotaba  - order",
+                               "data/",
+                               true},
+                      CopyCase{"MenuNoCopyFile",
+                               Via::Menu,
+                               "",
+                               "order.dat",
+                               "data/order.dat",
+                               {"Copy句ファイルがありません"},
+                               "Mirotaba",
+                               "",
+                               false},
+                      CopyCase{"DropNoCopyFile",
+                               Via::Drop,
+                               "",
+                               "order.dat",
+                               "data/order.dat",
+                               {"Copy句ファイルがありません"},
+                               "Mirotaba",
+                               "",
+                               false},
+                      // A COPY clause that did not load ends the command: no conversion with the old layout.
+                      CopyCase{"MenuCopyClauseStops",
+                               Via::Menu,
+                               "redefines_copy.txt",
+                               "order.dat",
+                               "data/order.dat",
+                               {"REDEFINES はサポートされていません"},
+                               "Mirotaba",
+                               "data/",
+                               false},
+                      CopyCase{"DropCopyClauseStops",
+                               Via::Drop,
+                               "redefines_copy.txt",
+                               "order.dat",
+                               "data/order.dat",
+                               {"REDEFINES はサポートされていません"},
+                               "Mirotaba",
+                               "data/",
+                               false},
+                      // The data file is gone: the COPY clause is loaded and nothing is converted.
+                      CopyCase{"DataFileGone",
+                               Via::Menu,
+                               "order_copy.txt",
+                               "",
+                               "data/order.dat",
+                               {},
+                               "Mirotaba  - order.txt",
+                               "data/",
+                               false},
+                      // A dropped folder is never converted; a file named like it with the extension is
+                      // its COPY clause.
+                      CopyCase{"DroppedFolder",
+                               Via::Drop,
+                               "",
+                               "",
+                               "data",
+                               {"Copy句ファイルがありません"},
+                               "Mirotaba",
+                               "",
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
+    Start();
+    Folder("data");
+    Put("data.txt", Fixture("order_copy.txt"));
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("data")});
+
+    EXPECT_TRUE(ops.messages.empty());
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
+    EXPECT_EQ(form.Config.CurrentDir, dir.Path());
+    EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+}
+
+TEST_F(AppTest, DropWhileEditingTheSettingsFileAsksFirstAndCancelKeepsTheEdits) {
+    WriteFile(Ini(), "[General]\r\n");
+    Start();
+    Put("data/order.txt", Fixture("order_copy.txt"));
+    Put("data/order.dat", Fixture("order_data.txt"));
+    form.Run(&TForm1::Open3Click);
+    Type(Memo2(), "[General]\r\nDisplayLineNum=1\r\n");
+    ops.answers.push_back(Answer::Cancel);
+
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("data/order.dat")});
+
+    EXPECT_EQ(ops.questions, SjisAll({"IniFile を保存しますか?"}));
+    EXPECT_EQ(Memo2().Text(), "[General]\r\nDisplayLineNum=1\r\n");
+    EXPECT_FALSE(Memo2().ReadOnly());
+    EXPECT_FALSE(Exists(dir.File("data/order-SJIS.csv")));
+}
+
+TEST_F(AppTest, LoadingACopyClauseFillsThePanesAndMarksTheLayoutChanged) {
+    Start();
+    const std::string copy = Put("copy/order.cpy", Fixture("order_copy.txt"));
+    ops.QueueFile(copy);
+
+    form.Run(&TForm1::LoadCopy1Click);
+
+    EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+    EXPECT_TRUE(Memo1().Modified());
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.cpy");
+    EXPECT_EQ(form.Config.CurrentDir, dir.File("copy/"));
+    EXPECT_EQ(form.Headers.HeaderRowCount, 5);
+    EXPECT_FALSE(Memo2().Modified());
+
+    // Exit now asks about the layout, which has no file name yet.
+    form.Run(&TForm1::Exit1Click);
+    EXPECT_EQ(ops.questions, SjisAll({"桁数設定 を保存しますか?"}));
+    EXPECT_EQ(ops.closeRequests, 0);
+}
+
+// ---- Layout files and Exit ---------------------------------------------------------------
+
+TEST_F(AppTest, OpeningALayoutFileReplacesThePaneAndNamesIt) {
+    Start();
+    const std::string layout = Put("layouts/order.cfg",
+                                   "X3\nN2\rS3.2\r\n\x1a"
+                                   "junk");
+    Type(Memo1(), "X1\r\n");
+    ops.QueueFile(layout);
+
+    form.Run(&TForm1::Open2Click);
+
+    EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2"}));
+    EXPECT_FALSE(Memo1().Modified());
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.cfg");
+    EXPECT_EQ(form.Config.CurrentDir, dir.File("layouts/"));
+    EXPECT_EQ(form.LayoutFileName, layout);
+
+    form.Run(&TForm1::Exit1Click);  // nothing changed since: no question
+    EXPECT_TRUE(ops.questions.empty());
+    EXPECT_EQ(ops.closeRequests, 1);
+}
+
+TEST_F(AppTest, SaveDialogStartsInTheLayoutsFolderUntilASaveCompletes) {
+    Start();
+    const std::string opened = Put("one/a.cfg", "X3\r\n");
+    const std::string target = Folder("two") + "b.cfg";
+    ops.QueueFile(opened);
+    form.Run(&TForm1::Open2Click);
+    Type(Memo1(), "X3\r\nN2");  // no line break at the end
+    // Each step: the current folder before the dialog, the file chosen ("" to cancel), and the
+    // folder and name the dialog starts with.
+    struct Step {
+        std::string currentDir, chosen, startDir, startName;
+    } steps[] = {
+        {dir.File("elsewhere/"), "", dir.File("one/"), "a.cfg"},
+        {dir.File("elsewhere/"), target, dir.File("one/"), "a.cfg"},
+        {dir.File("third/"), "", dir.File("third/"), "b.cfg"},  // after a completed save: CurrentDir
+        {dir.File("third/"), "", dir.File("two/"), "b.cfg"},    // after a cancel: the layout's folder
+    };
+    for (const Step& step : steps) {
+        form.Config.CurrentDir = step.currentDir;
+        if (step.chosen.empty()) {
+            ops.QueueCancelledDialog();
+        } else {
+            ops.QueueFile(step.chosen);
+        }
+        form.Run(&TForm1::Save1Click);
+        EXPECT_EQ(ops.dialogs.back().initialDir, step.startDir);
+        EXPECT_EQ(ops.dialogs.back().fileName, step.startName);
+        EXPECT_EQ(ops.dialogs.back().defaultExt, ".cfg");
+        if (!step.chosen.empty()) {
+            EXPECT_EQ(ReadFile(target), "X3\r\nN2");
+            EXPECT_FALSE(Memo1().Modified());
+            EXPECT_EQ(form.LayoutFileName, target);
+            EXPECT_EQ(form.LastSaveDir, dir.File("two/"));
+            EXPECT_EQ(form.Config.CurrentDir, dir.File("two/"));
+        }
+    }
+    EXPECT_EQ(form.LastSaveDir, "");
+    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - a.cfg");  // saving leaves the caption
+    EXPECT_TRUE(ops.errors.empty());
+}
+
+struct ExitCase {
+    const char* name;
+    bool edited;
+    const char* layoutFile;  // opened before editing ("" for none)
+    std::vector<Answer> answers;
+    bool chooseSaveFile;  // false: the save dialog is cancelled
+    bool failSave;
+    const char* question;  // "" for none
+    int closes;
+    bool saved;
+};
+
+class ExitTest : public AppTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, AsksAboutAnUnsavedLayout) {
+    const ExitCase& c = GetParam();
+    Start();
+    const std::string target = Folder("out") + "saved.cfg";
+    WriteFile(target, "old\r\n");
+    if (*c.layoutFile) {
+        ops.QueueFile(Put(c.layoutFile, "X1\r\n"));
+        form.Run(&TForm1::Open2Click);
+    }
+    if (c.edited) Type(Memo1(), "X9\r\n");
+    for (Answer a : c.answers) ops.answers.push_back(a);
+    if (c.chooseSaveFile) ops.QueueFile(target);
+    std::optional<FailOn> fail;
+    if (c.failSave) fail.emplace(io::Op::Rename, target);
+
+    form.Run(&TForm1::Exit1Click);
+
+    EXPECT_EQ(ops.questions, *c.question ? SjisAll({c.question}) : std::vector<std::string>{});
+    EXPECT_EQ(ops.closeRequests, c.closes);
+    EXPECT_EQ(ReadFile(target), c.saved ? "X9\r\n" : "old\r\n");
+    EXPECT_EQ(ops.errors.size(), c.failSave ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitTest,
+    ::testing::Values(
+        ExitCase{"Unchanged", false, "", {}, false, false, "", 1, false},
+        ExitCase{"No", true, "", {Answer::No}, false, false, "桁数設定 を保存しますか?", 1, false},
+        ExitCase{"Cancel", true, "", {Answer::Cancel}, false, false, "桁数設定 を保存しますか?", 0, false},
+        ExitCase{"YesThenSave", true, "", {Answer::Yes}, true, false, "桁数設定 を保存しますか?", 1, true},
+        ExitCase{
+            "YesThenCancelSave", true, "", {Answer::Yes}, false, false, "桁数設定 を保存しますか?", 1, false},
+        ExitCase{"NamesTheLayoutFile",
+                 true,
+                 "lay/order.cfg",
+                 {Answer::No},
+                 false,
+                 false,
+                 "order.cfg を保存しますか?",
+                 1,
+                 false},
+        // A layout that fails to save keeps the old file, and the window stays open.
+        ExitCase{"SaveFails", true, "", {Answer::Yes}, true, true, "桁数設定 を保存しますか?", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Help, version, settings dialog ------------------------------------------------------
+
+TEST_F(AppTest, HelpOpensTheHtmFileElseTheHtmlFile) {
+    struct Case {
+        bool htm, html;
+        const char* opened;  // "" for none
+    } cases[] = {{true, true, "mirotaba.htm"}, {false, true, "mirotaba.html"}, {false, false, ""}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.File("mirotaba.htm"));
+        std::filesystem::remove(dir.File("mirotaba.html"));
+        if (c.htm) WriteFile(dir.File("mirotaba.htm"), "<p>");
+        if (c.html) WriteFile(dir.File("mirotaba.html"), "<p>");
+        ops.openedDocuments.clear();
+        form.Window.SetStatus("1/1");
+
+        form.Run(&TForm1::Help2Click);
+
+        EXPECT_EQ(ops.openedDocuments,
+                  *c.opened ? std::vector<std::string>{dir.File(c.opened)} : std::vector<std::string>{});
+        EXPECT_EQ(form.Window.Status(), "");
+        EXPECT_TRUE(ops.messages.empty());
+    }
+}
+
+TEST_F(AppTest, VersionSettingsDialogAndReloadingTheSettings) {
+    Start();
+    form.Run(&TForm1::Version1Click);
+    form.Run(&TForm1::O6Click);
+    EXPECT_EQ(ops.messages, std::vector<std::string>{"Mirotaba Version 1.4f"});
+    EXPECT_EQ(ops.settingsDialogShown, 1);
+
+    form.Config.CurrentDir = "/chosen/";
+    WriteFile(Ini(), "[General]\r\nDisplayLineNum=9\r\nCurrentDir=/stored/\r\n");
+    form.Run(&TForm1::ReloadSettings);
+    EXPECT_EQ(form.Config.DisplayLineNum, 9);
+    EXPECT_EQ(form.Config.CurrentDir, "/stored/");
+}
+
+// ---- Code tables -------------------------------------------------------------------------
+
+TEST_F(AppTest, ShiftJisTableIsWrittenBesideTheExecutableAndListed) {
+    Start();
+    form.Run(&TForm1::SJIS1Click);
+    const std::string first = ReadFile(dir.File("s-jis.txt"));
+    form.Run(&TForm1::SJIS1Click);  // twice: one file of the same content
+    const std::string text = ReadFile(dir.File("s-jis.txt"));
+
+    EXPECT_EQ(text, first);
+    EXPECT_EQ(text.size(), 49u * 382 + 2 * 2);
+    EXPECT_EQ(text.substr(0, 6), "81\x81\x40\x81\x41");
+    EXPECT_EQ(text.substr(2 + 62 * 2, 4), "\x81\x7e  ");  // trail byte 7F: two blanks
+    EXPECT_EQ(text.substr(378, 6),
+              "\x81\xfc\r\n"
+              "82");
+    const std::vector<std::string> lines = SplitTextLines(text);
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[31], "");
+    EXPECT_EQ(lines[32].substr(0, 2), "E0");
+    EXPECT_EQ(lines[46].substr(0, 2), "EE");
+    EXPECT_EQ(lines[47], "");
+    EXPECT_EQ(lines[48].substr(0, 2), "FA");
+    EXPECT_EQ(lines[50].substr(0, 2), "FC");
+    EXPECT_EQ(Lines(Memo2()), lines);
+    EXPECT_FALSE(Memo2().Modified());
+    EXPECT_EQ(ops.messages, SjisAll({"カレントディレクトリにs-jis.txtを出力しました",
+                                     "カレントディレクトリにs-jis.txtを出力しました"}));
+}
+
+TEST_F(AppTest, JisTableIsWrittenWithoutTouchingTheListingPane) {
+    Start();
+    Memo2().SetText("kept\r\n");
+    form.Run(&TForm1::JISJ1Click);
+    const std::string text = ReadFile(dir.File("jis.txt"));
+
+    EXPECT_EQ(text.size(), 100u * 198 + 2);
+    EXPECT_EQ(text.substr(0, 9), "21\x1b$B\x21\x21\x21\x22");
+    EXPECT_EQ(text.substr(191, 9),
+              "\x21\x7e\x1b(B\r\n"
+              "22");
+    const std::vector<std::string> lines = SplitTextLines(text);
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[94], "");
+    EXPECT_EQ(lines[95].substr(0, 7), "92\x1b$B\x92\x21");
+    EXPECT_EQ(Lines(Memo2()), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ops.messages, SjisAll({"カレントディレクトリにjis.txtを出力しました"}));
+}
+
+TEST_F(AppTest, CodeTableThatCannotBeCreatedShowsTheErrorOnly) {
+    Start();
+    Memo2().SetText("kept\r\n");
+    FailOn failSjis(io::Op::Create, dir.File("s-jis.txt"));
+    form.Run(&TForm1::SJIS1Click);
+
+    ASSERT_EQ(ops.errors.size(), 1u);
+    EXPECT_EQ(ops.errors[0].first, io::ErrorText(io::Op::Create, dir.File("s-jis.txt"), EACCES) + ".");
+    EXPECT_EQ(Lines(Memo2()), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(ops.messages.empty());
+}
+
+}  // namespace
+}  // namespace mirotaba::test
