@@ -1,1 +1,312 @@
-// Filled in by its own change.
+#include "convert/conversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/fileio.h"
+#include "common/paths.h"
+#include "common/strutil.h"
+#include "common/textfile.h"
+#include "convert/nkf.h"
+#include "convert/render.h"
+
+namespace mirotaba {
+
+namespace {
+
+// Records between two status updates within a pass; every pass also sets its last count.
+constexpr uint64_t kStatusEvery = 4096;
+
+const std::string& NoLayoutText() {
+    static const std::string text = Sjis("桁数設定がありません");
+    return text;
+}
+const std::string& CannotOpenSuffix() {
+    static const std::string text = Sjis(" を開けません");
+    return text;
+}
+const std::string& EmptySuffix() {
+    static const std::string text = Sjis(" は空です");
+    return text;
+}
+const std::string& UnequalLinesText() {
+    static const std::string text = Sjis("行の長さが等しくありません");
+    return text;
+}
+const std::string& NoSubdirText() {
+    static const std::string text = Sjis("結果を保存するサブディレクトリが作成できません");
+    return text;
+}
+
+constexpr std::string_view kJisIn = "\x1b$B";
+constexpr std::string_view kJisOut = "\x1b(B";
+
+int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// In a merged record every COMP-3 field stands as a sign and its digits, one byte more than
+// the layout counts, so each kanji span moves right by the COMP-3 fields in front of its N
+// entry. The N entry of a span is the first non-numeric entry that starts where the span
+// starts and is as long as the span; the entries are walked in layout order.
+void ShiftSpansForMergedRecords(FieldTable& table) {
+    auto shift = [](KanjiSpan& span, int32_t by) {
+        span.KanjiStart = ClampToInt32(int64_t{span.KanjiStart} + by);
+        span.KanjiEnd = ClampToInt32(int64_t{span.KanjiEnd} + by);
+    };
+    size_t next = 0;
+    int32_t compBefore = 0;
+    int64_t position = 0;  // bytes of the entries before this one, as the layout counts them
+    for (const FieldEntry& entry : table.entries) {
+        if (next < table.spans.size()) {
+            KanjiSpan& span = table.spans[next];
+            if (!entry.FieldIsNumeric && position + 1 == span.KanjiStart &&
+                int64_t{entry.FieldLength} == int64_t{span.KanjiEnd} - span.KanjiStart) {
+                shift(span, compBefore);
+                ++next;
+            }
+        }
+        if (entry.FieldComp == 3) ++compBefore;
+        position += entry.FieldLength;
+    }
+    for (; next < table.spans.size(); ++next) shift(table.spans[next], compBefore);
+}
+
+// The bytes of a span within a record of the given length, as 0-based [begin, end).
+bool SpanBytes(const KanjiSpan& span, size_t recordLength, size_t& begin, size_t& end) {
+    int64_t first = std::max<int64_t>(int64_t{span.KanjiStart} - 1, 0);
+    int64_t last = std::min<int64_t>(int64_t{span.KanjiEnd} - 1, static_cast<int64_t>(recordLength));
+    if (first >= last) return false;
+    begin = static_cast<size_t>(first);
+    end = static_cast<size_t>(last);
+    return true;
+}
+
+// The spans of a record before conversion, each wrapped in the JIS escape sequences, joined by
+// commas.
+void WrappedSpans(const std::string& record, const std::vector<KanjiSpan>& spans, std::string& out) {
+    out.clear();
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if (k > 0) out += ',';
+        out += kJisIn;
+        size_t begin = 0;
+        size_t end = 0;
+        if (SpanBytes(spans[k], record.size(), begin, end)) out.append(record, begin, end - begin);
+        out += kJisOut;
+    }
+}
+
+// Converts the spans of a record in place, from the last to the first.
+void ConvertSpans(std::string& record, const std::vector<KanjiSpan>& spans) {
+    for (size_t k = spans.size(); k-- > 0;) {
+        size_t begin = 0;
+        size_t end = 0;
+        if (SpanBytes(spans[k], record.size(), begin, end))
+            nkf::ConvertSpanInPlace(&record[begin], end - begin);
+    }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+// A folder name from the settings (Shift_JIS) as a native name.
+std::string SettingAsFolderName(const std::string& setting) {
+    return Cp932ToUtf8(setting);
+}
+
+struct OutputNames {
+    std::string text;
+    std::string csv;
+    std::string eq;  // "" without NeedEqFile
+};
+
+// The output names; false when a subfolder is missing.
+bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names) {
+    const std::string folder = ExtractFilePath(dataPath);
+    const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
+    if (settings.SameDirectory) {
+        names.text = folder + "SJIS-" + base + ".txt";
+        names.csv = folder + base + "-SJIS.csv";
+        if (settings.NeedEqFile) names.eq = folder + "EQ-" + base + "-SJIS.csv";
+        return true;
+    }
+    const std::string textDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.KanjiTextPath));
+    const std::string csvDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVPath));
+    const std::string eqDir =
+        settings.NeedEqFile ? MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVWithEqualPath)) : "";
+    if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
+    const std::string sep(1, kPathSeparator);
+    if (settings.DifferentNameByFileType) {
+        names.text = textDir + sep + "SJIS-" + base + ".txt";
+        names.csv = csvDir + sep + base + "-SJIS.csv";
+        if (settings.NeedEqFile) names.eq = eqDir + sep + "EQ-" + base + "-SJIS.csv";
+    } else {
+        names.text = textDir + sep + base + ".txt";
+        names.csv = csvDir + sep + base + ".csv";
+        if (settings.NeedEqFile) {
+            names.eq = eqDir + sep + base + ".csv";
+            if (names.eq == names.csv) names.eq = csvDir + sep + "EQ-" + base + ".csv";
+        }
+    }
+    return true;
+}
+
+void SetProgress(WindowModel& window, std::string& text, uint64_t count, uint64_t total) {
+    text.clear();
+    AppendInt(text, static_cast<long long>(count));
+    text += '/';
+    AppendInt(text, static_cast<long long>(total));
+    window.SetStatus(text);
+}
+
+void SetCount(WindowModel& window, std::string& text, uint64_t count) {
+    text.clear();
+    AppendInt(text, static_cast<long long>(count));
+    window.SetStatus(text);
+}
+
+}  // namespace
+
+std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        return std::string();
+    }
+    std::string folder = ExtractFilePath(dataPath) + name;
+    if (io::DirectoryExists(folder) || io::CreateDirectory(folder)) return folder;
+    return std::string();
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    WindowModel& window = context.window;
+    FieldTable& table = context.table;
+    const Settings& settings = context.settings;
+
+    if (table.LayoutError) return;
+    if (window.Memo1.Count() == 0) {
+        window.ShowMessage(NoLayoutText());
+        return;
+    }
+    if (table.HasCompField) ShiftSpansForMergedRecords(table);
+
+    const std::string dataName = PathToSjis(ExtractFileName(dataPath));
+
+    // Until the output files stand, a refusal leaves the status text as it was.
+    const std::string statusBefore = window.Status();
+    bool statusTouched = false;
+    auto refuse = [&](const std::string& message) {
+        if (statusTouched) window.SetStatus(statusBefore);
+        window.ShowMessage(message);
+    };
+
+    io::InputFile input;
+    if (input.TryOpen(dataPath) != 0) {
+        refuse(dataName + CannotOpenSuffix());
+        return;
+    }
+    LineReader reader(input, LineReader::EofMark::LastByteOnly);
+    std::string record;
+    std::string status;
+
+    // The input check and the count of the lines, in one reading.
+    uint64_t total = 0;
+    try {
+        size_t firstLength = 0;
+        while (reader.Next(record)) {
+            if (total == 0) {
+                firstLength = record.size();
+            } else if (settings.SameLengthOnly && record.size() != firstLength) {
+                refuse(UnequalLinesText());
+                return;
+            }
+            ++total;
+            if (total % kStatusEvery == 0) {
+                SetCount(window, status, total);
+                statusTouched = true;
+            }
+        }
+    } catch (const FileError&) {
+        refuse(dataName + CannotOpenSuffix());
+        return;
+    }
+    if (total == 0) {
+        refuse(dataName + EmptySuffix());
+        return;
+    }
+
+    OutputNames names;
+    if (!MakeOutputNames(dataPath, settings, names)) {
+        refuse(NoSubdirText());
+        return;
+    }
+
+    io::OutputFile textOut;
+    io::OutputFile csvOut;
+    io::OutputFile eqOut;
+    auto create = [&](io::OutputFile& out, const std::string& path) {
+        // An output that is the data file itself would be emptied before it is read.
+        if (SameFile(path, dataPath) || out.TryCreate(path) != 0) {
+            refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
+            return false;
+        }
+        return true;
+    };
+    if (!create(textOut, names.text) || !create(csvOut, names.csv)) return;
+    if (settings.NeedEqFile && !create(eqOut, names.eq)) return;
+
+    const HeaderRowsState& headers = context.headers;
+    for (int32_t k = 1; k <= headers.HeaderRowCount && k < kHeaderLevels; ++k) {
+        csvOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        if (settings.NeedEqFile) eqOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+    }
+    SetCount(window, status, total);
+
+    // The main pass.
+    reader.Rewind();
+    RecordRenderer renderer(table, settings);
+    std::string csvLine;
+    std::string eqLine;
+    std::string listing;
+    uint64_t count = 0;
+    int64_t listed = 0;
+    while (reader.Next(record)) {
+        if (settings.IgnoreIfFfhFound && std::memchr(record.data(), 0xFF, record.size()) != nullptr) continue;
+        ++count;
+        if (count % kStatusEvery == 0) SetProgress(window, status, count, total);
+
+        const bool list = listed < settings.DisplayLineNum;
+        if (list && settings.ShowKanjiStr) WrappedSpans(record, table.spans, listing);
+        ConvertSpans(record, table.spans);
+        textOut.WriteLine(record);
+        if (list) {
+            window.Memo2.Add(settings.ShowKanjiStr ? listing : record);
+            ++listed;
+        }
+        renderer.RenderRecordFields(record, csvLine, eqLine);
+        csvOut.WriteLine(csvLine);
+        if (settings.NeedEqFile) eqOut.WriteLine(eqLine);
+    }
+    if (count > 0) SetProgress(window, status, count, total);
+
+    textOut.Close();
+    csvOut.Close();
+    if (settings.NeedEqFile) eqOut.Close();
+    input.Close();
+    window.Memo2.SetModified(false);
+}
+
+void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
+    if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
+        MergePackedFields(context, dataPath);
+    } else {
+        ConvertDataFile(context, dataPath);
+    }
+}
+
+}  // namespace mirotaba

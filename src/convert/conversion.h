@@ -25,7 +25,8 @@ struct ConversionContext {
 // throw FileError.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 
-// The folder name beside the data file (created when missing), or "" when there is none.
+// The folder name beside the data file (created when missing), or "" when there is none: an
+// empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made.
 std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name);
 
 // Merges the data file with its binary transfer (.bin) into the merged file (.tmp) and converts
@@ -36,5 +37,9 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath);
 char PackedHighDigit(unsigned char b);
 // The low half: "+" for 0xC, 0xA, 0xE, 0xF; "-" for 0xD, 0xB; else the digit.
 char PackedLowDigit(unsigned char b);
+
+// Converts a data file the way the layout asks for: through the merge with its binary transfer
+// when the layout holds a COMP field or an "L" line, else directly.
+void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
 
 }  // namespace mirotaba

@@ -1,1 +1,479 @@
-// Tests of this behaviour come with its change.
+#include "convert/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/fileio.h"
+#include "layout/layout_parse.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::TempDir;
+
+// The settings of a fresh settings file.
+Settings FreshSettings() {
+    Settings s;
+    s.DisplayLineNum = 40;
+    s.SameLengthOnly = true;
+    s.RightTrim = true;
+    s.NeedEqFile = true;
+    s.SameDirectory = true;
+    s.DifferentNameByFileType = true;
+    s.ConfigExt = ".cfg";
+    s.CopyExt = ".txt";
+    s.DataExt = ".txt";
+    return s;
+}
+
+// A window with a parsed layout and a folder for the data file and the outputs.
+struct Scene {
+    TempDir dir;
+    test::FakeWindow window;
+    FieldTable table;
+    Settings settings = FreshSettings();
+    HeaderRowsState headers;
+    size_t messagesBefore = 0;
+    std::string statusBefore;
+
+    void Layout(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        window.model.Memo1.SetText(text);
+        ParseLayout(window.model, table);
+    }
+    std::string Data(const std::string& name, const std::string& bytes) {
+        test::WriteFile(dir.File(name), bytes);
+        return dir.File(name);
+    }
+    void Convert(const std::string& path) {
+        messagesBefore = window.ops.messages.size();
+        statusBefore = window.model.Status();
+        ConversionContext context{window.model, table, settings, headers};
+        ConvertDataFile(context, path);
+    }
+    // The messages the run showed (those of the layout parse left out), as UTF-8.
+    std::vector<std::string> RunMessages() const {
+        std::vector<std::string> out;
+        for (size_t i = messagesBefore; i < window.ops.messages.size(); ++i) {
+            out.push_back(Cp932ToUtf8(window.ops.messages[i]));
+        }
+        return out;
+    }
+    // Every file and folder below the folder, as relative paths, sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> out;
+        std::string root = dir.Path();
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            out.push_back(e.path().string().substr(root.size()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+const std::vector<std::string> kAllOutputs = {"D-SJIS.csv", "D.txt", "EQ-D-SJIS.csv", "SJIS-D.txt"};
+const std::vector<std::string> kNoOutputs = {"D.txt"};
+
+// ---- A run from the layout and the data file to its outputs and reports
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> layout;
+    std::optional<std::string> data;  // nullopt: the data file does not exist
+    std::function<void(Scene&)> setUp;
+    std::vector<std::string> messages;  // UTF-8
+    std::optional<std::string> text;    // the SJIS text file; nullopt: no output file at all
+    std::string status;                 // "" when the run leaves the status text as it was
+    std::optional<std::vector<std::string>> listing = std::nullopt;
+    std::optional<std::string> csv = std::nullopt;
+};
+
+class ConversionRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ConversionRun, WritesAndReports) {
+    const RunCase& c = GetParam();
+    Scene scene;
+    scene.Layout(c.layout);
+    if (c.setUp) c.setUp(scene);
+    const std::string path = c.data ? scene.Data("D.txt", *c.data) : scene.dir.File("D.txt");
+    scene.Convert(path);
+
+    EXPECT_EQ(scene.RunMessages(), c.messages);
+    EXPECT_EQ(scene.window.model.Status(), c.status.empty() ? scene.statusBefore : Sjis(c.status));
+    if (!c.text) {
+        EXPECT_EQ(scene.Entries(), c.data ? kNoOutputs : std::vector<std::string>{});
+        EXPECT_EQ(scene.window.model.Memo2.Count(), 0);
+        return;
+    }
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), *c.text);
+    EXPECT_EQ(scene.Entries(), kAllOutputs);
+    if (c.listing) {
+        EXPECT_EQ(scene.window.model.Memo2.Lines(), *c.listing);
+    }
+    if (c.csv) {
+        EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")), *c.csv);
+    }
+    EXPECT_FALSE(scene.window.model.Memo2.Modified());
+}
+
+const std::string kAbKanji = "AB" + Hex("3021 3022");
+const std::string kAbKanjiSjis = "AB" + Hex("889F 88A0");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConversionRun,
+    ::testing::Values(
+        RunCase{"zero_bytes", {"X2"}, "", {}, {"D.txt は空です"}, std::nullopt, ""},
+        RunCase{"only_an_end_mark", {"X2"}, "\x1A", {}, {"D.txt は空です"}, std::nullopt, ""},
+        RunCase{"missing_file", {"X2"}, std::nullopt, {}, {"D.txt を開けません"}, std::nullopt, ""},
+        RunCase{"layout_error_is_silent", {"X1O"}, "AB\r\n", {}, {}, std::nullopt, ""},
+        RunCase{"no_layout_lines", {}, "AB\r\n", {}, {"桁数設定がありません"}, std::nullopt, ""},
+        RunCase{"last_line_one_byte_shorter",
+                {"X3"},
+                "ABC\r\nDEF\r\nGH\r\n",
+                {},
+                {"行の長さが等しくありません"},
+                std::nullopt,
+                ""},
+        RunCase{"unequal_lines_allowed",
+                {"X3"},
+                "ABC\r\nDEF\r\nGH",
+                [](Scene& s) { s.settings.SameLengthOnly = false; },
+                {},
+                "ABC\r\nDEF\r\nGH\r\n",
+                "3/3"},
+        RunCase{"no_kanji_field_copies_records",
+                {"X2", "2"},
+                "\x30\x21"
+                "12\r\n\x30\x22"
+                "34\r\n",
+                {},
+                {},
+                "\x30\x21"
+                "12\r\n\x30\x22"
+                "34\r\n",
+                "2/2"},
+        RunCase{"kanji_span_converted",
+                {"X2", "N2"},
+                kAbKanji + "\r\n",
+                {},
+                {},
+                kAbKanjiSjis + "\r\n",
+                "1/1",
+                std::vector<std::string>{kAbKanjiSjis},
+                kAbKanjiSjis.substr(0, 2) + "," + kAbKanjiSjis.substr(2) + "\r\n"},
+        RunCase{"span_cut_by_a_short_record",
+                {"X2", "N2"},
+                "AB" + Hex("3021 30") + "\r\nA\r\n",
+                [](Scene& s) { s.settings.SameLengthOnly = false; },
+                {},
+                "AB" + Hex("889F 30") + "\r\nA\r\n",
+                "2/2"},
+        RunCase{"eof_mark_inside_is_data", {"X2"}, "A\x1A\r\nBC\x1A", {}, {}, "A\x1A\r\nBC\r\n", "2/2"},
+        RunCase{"header_rows_head_csv",
+                {"X2"},
+                "AB\r\n",
+                [](Scene& s) {
+                    s.headers.HeaderRows[1] = "H1";
+                    s.headers.HeaderRows[2] = "H2,H3";
+                    s.headers.HeaderRowCount = 2;
+                },
+                {},
+                "AB\r\n",
+                "1/1",
+                std::nullopt,
+                "H1\r\nH2,H3\r\nAB\r\n"},
+        RunCase{"display_line_num_zero",
+                {"X2"},
+                "AB\r\nCD\r\n",
+                [](Scene& s) { s.settings.DisplayLineNum = 0; },
+                {},
+                "AB\r\nCD\r\n",
+                "2/2",
+                std::vector<std::string>{}},
+        RunCase{"display_line_num_limits_listing",
+                {"X2"},
+                "AB\r\nCD\r\nEF\r\n",
+                [](Scene& s) { s.settings.DisplayLineNum = 2; },
+                {},
+                "AB\r\nCD\r\nEF\r\n",
+                "3/3",
+                std::vector<std::string>{"AB", "CD"}},
+        RunCase{"show_kanji_str_two_spans",
+                {"N1", "X1", "N1"},
+                Hex("3021") + "-" + Hex("3022") + "\r\n",
+                [](Scene& s) { s.settings.ShowKanjiStr = true; },
+                {},
+                Hex("889F") + "-" + Hex("88A0") + "\r\n",
+                "1/1",
+                std::vector<std::string>{"\x1b$B" + Hex("3021") + "\x1b(B,\x1b$B" + Hex("3022") + "\x1b(B"}},
+        RunCase{"show_kanji_str_without_spans",
+                {"X2"},
+                "AB\r\n",
+                [](Scene& s) { s.settings.ShowKanjiStr = true; },
+                {},
+                "AB\r\n",
+                "1/1",
+                std::vector<std::string>{""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
+    Scene scene;
+    scene.Layout({"X2", "X4"});
+    scene.settings.IgnoreIfFfhFound = true;
+    const std::string path =
+        scene.Data("D.txt", ReadFile(std::string(MIROTABA_TEST_DATA) + "/convert/ten_records_two_ff.txt"));
+    scene.Convert(path);
+
+    EXPECT_TRUE(scene.RunMessages().empty());
+    EXPECT_EQ(scene.window.model.Status(), "8/10");
+    std::string expected;
+    for (int i : {0, 1, 3, 4, 5, 6, 8, 9}) expected += "R" + std::to_string(i) + "abcd\r\n";
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), expected);
+    EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")).size(), 8 * std::string("R0,abcd\r\n").size());
+    EXPECT_EQ(scene.window.model.Memo2.Count(), 8);
+}
+
+TEST(ConversionRun, EveryRecordSkippedLeavesTheCount) {
+    Scene scene;
+    scene.Layout({"X2"});
+    scene.settings.IgnoreIfFfhFound = true;
+    scene.Convert(scene.Data("D.txt",
+                             "\xFF"
+                             "A\r\n\xFF"
+                             "B\r\n"));
+    EXPECT_EQ(scene.window.model.Status(), "2");
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "");
+}
+
+// ---- Where the outputs go
+
+struct NamesCase {
+    const char* name;
+    const char* dataName;
+    std::function<void(Settings&)> setUp;
+    std::vector<std::string> entries;  // everything in the folder afterwards
+    bool refused;                      // the subfolder message
+};
+
+class OutputNames : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(OutputNames, FollowTheSaveSettings) {
+    const NamesCase& c = GetParam();
+    Scene scene;
+    scene.Layout({"X2"});
+    c.setUp(scene.settings);
+    scene.Convert(scene.Data(c.dataName, "AB\r\n"));
+    EXPECT_EQ(scene.Entries(), c.entries);
+    if (c.refused) {
+        EXPECT_EQ(scene.RunMessages(),
+                  std::vector<std::string>{"結果を保存するサブディレクトリが作成できません"});
+    } else {
+        EXPECT_TRUE(scene.RunMessages().empty());
+    }
+}
+
+void Subfolders(Settings& s, const char* text, const char* csv, const char* eq, bool byType) {
+    s.SameDirectory = false;
+    s.DifferentNameByFileType = byType;
+    s.KanjiTextPath = Sjis(text);
+    s.CSVPath = Sjis(csv);
+    s.CSVWithEqualPath = Sjis(eq);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputNames,
+    ::testing::Values(
+        NamesCase{"same_directory",
+                  "A01.DAT",
+                  [](Settings&) {},
+                  {"A01-SJIS.csv", "A01.DAT", "EQ-A01-SJIS.csv", "SJIS-A01.txt"},
+                  false},
+        NamesCase{"merged_file_named_after_its_data_file",
+                  "A01.tmp",
+                  [](Settings&) {},
+                  {"A01-SJIS.csv", "A01.tmp", "EQ-A01-SJIS.csv", "SJIS-A01.txt"},
+                  false},
+        NamesCase{"no_eq_file",
+                  "A01.DAT",
+                  [](Settings& s) { s.NeedEqFile = false; },
+                  {"A01-SJIS.csv", "A01.DAT", "SJIS-A01.txt"},
+                  false},
+        NamesCase{"subfolders_named_by_type",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "t", "c", "e", true); },
+                  {"A01.DAT", "c", "c/A01-SJIS.csv", "e", "e/EQ-A01-SJIS.csv", "t", "t/SJIS-A01.txt"},
+                  false},
+        NamesCase{"subfolders_plain_names",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "t", "c", "e", false); },
+                  {"A01.DAT", "c", "c/A01.csv", "e", "e/A01.csv", "t", "t/A01.txt"},
+                  false},
+        NamesCase{"plain_names_eq_beside_csv",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "out", "out", "out", false); },
+                  {"A01.DAT", "out", "out/A01.csv", "out/A01.txt", "out/EQ-A01.csv"},
+                  false},
+        NamesCase{"kanji_folder_name",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "漢字", "漢字", "漢字", true); },
+                  {"A01.DAT", "漢字", "漢字/A01-SJIS.csv", "漢字/EQ-A01-SJIS.csv", "漢字/SJIS-A01.txt"},
+                  false},
+        NamesCase{"empty_text_folder",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "", "c", "e", true); },
+                  {"A01.DAT", "c", "e"},
+                  true},
+        NamesCase{"backslash_in_csv_folder",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "t", "a\\b", "e", true); },
+                  {"A01.DAT", "e", "t"},
+                  true},
+        NamesCase{"slash_in_eq_folder",
+                  "A01.DAT",
+                  [](Settings& s) { Subfolders(s, "t", "c", "a/b", true); },
+                  {"A01.DAT", "c", "t"},
+                  true},
+        NamesCase{"empty_eq_folder_without_eq_file",
+                  "A01.DAT",
+                  [](Settings& s) {
+                      Subfolders(s, "t", "c", "", true);
+                      s.NeedEqFile = false;
+                  },
+                  {"A01.DAT", "c", "c/A01-SJIS.csv", "t", "t/SJIS-A01.txt"},
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeSaveSubdir, GivesTheFolderBesideTheDataFile) {
+    TempDir dir;
+    const std::string data = dir.File("A01.DAT");
+    EXPECT_EQ(MakeSaveSubdir(data, "out"), dir.File("out"));
+    EXPECT_TRUE(io::DirectoryExists(dir.File("out")));
+    EXPECT_EQ(MakeSaveSubdir(data, "out"), dir.File("out"));  // an existing folder is taken as it is
+    test::WriteFile(dir.File("plain"), "");
+    EXPECT_EQ(MakeSaveSubdir(data, "plain"), "");                    // a file of that name is no folder
+    EXPECT_EQ(MakeSaveSubdir(dir.File("gone/A01.DAT"), "out"), "");  // one level only
+    EXPECT_EQ(MakeSaveSubdir(data, ""), "");
+}
+
+// ---- Failures once the outputs are being made
+
+struct FailureCase {
+    const char* name;
+    std::function<void(Scene&)> setUp;
+    std::string message;               // UTF-8
+    std::vector<std::string> entries;  // everything in the folder afterwards
+};
+
+class CreationFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(CreationFailure, StopsWithTheOutputsName) {
+    const FailureCase& c = GetParam();
+    Scene scene;
+    scene.Layout({"X2"});
+    c.setUp(scene);
+    const std::string data = scene.Data("D.txt", "AB\r\n");
+    scene.Convert(data);
+    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(scene.Entries(), c.entries);
+    EXPECT_EQ(ReadFile(data), "AB\r\n");
+    EXPECT_EQ(scene.window.model.Status(), scene.statusBefore);
+    for (const std::string& e : c.entries) {
+        if (io::FileExists(scene.dir.File(e)) && e != "D.txt") {
+            EXPECT_EQ(ReadFile(scene.dir.File(e)), "") << e;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreationFailure,
+    ::testing::Values(
+        FailureCase{"csv_file_is_a_folder",
+                    [](Scene& s) { std::filesystem::create_directory(s.dir.File("D-SJIS.csv")); },
+                    "D-SJIS.csv を開けません",
+                    {"D-SJIS.csv", "D.txt", "SJIS-D.txt"}},
+        FailureCase{"eq_file_cannot_be_created",
+                    [](Scene& s) { std::filesystem::create_directory(s.dir.File("EQ-D-SJIS.csv")); },
+                    "EQ-D-SJIS.csv を開けません",
+                    {"D-SJIS.csv", "D.txt", "EQ-D-SJIS.csv", "SJIS-D.txt"}},
+        FailureCase{"text_file_would_be_the_data_file",
+                    [](Scene& s) { Subfolders(s.settings, ".", "c", "e", false); },
+                    "D.txt を開けません",
+                    {"D.txt", "c", "e"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A read or write failure while the records are converted ends the run with the file error;
+// in the input check it is the message about the data file.
+TEST(ConversionRun, FileErrorsDuringThePasses) {
+    struct Case {
+        const char* name;
+        io::Op op;
+        const char* pathPart;
+        int failAt;  // the failing call of that operation on that path, counted from 1
+        bool throws;
+    };
+    for (const Case& c : {Case{"read_in_check", io::Op::Read, "D.txt", 1, false},
+                          Case{"read_in_main_pass", io::Op::Read, "D.txt", 3, true},
+                          Case{"csv_write", io::Op::Write, "D-SJIS.csv", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Layout({"X2"});
+        const std::string data = scene.Data("D.txt", "AB\r\nCD\r\n");
+        int calls = 0;
+        io::SetFaultHook([&](io::Op op, const std::string& path) {
+            if (op != c.op || path.find(c.pathPart) == std::string::npos) return 0;
+            return ++calls == c.failAt ? EIO : 0;
+        });
+        if (c.throws) {
+            EXPECT_THROW(scene.Convert(data), FileError);
+        } else {
+            scene.Convert(data);
+            EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt を開けません"});
+            EXPECT_EQ(scene.Entries(), kNoOutputs);
+        }
+        io::SetFaultHook(nullptr);
+        EXPECT_EQ(ReadFile(data), "AB\r\nCD\r\n");
+    }
+}
+
+// Large files: records cross the read buffer and the status shows the exact last count.
+TEST(ConversionRun, ManyRecordsEndWithTheExactProgress) {
+    Scene scene;
+    scene.Layout({"X6"});
+    std::string data;
+    const int records = 200000;
+    for (int i = 0; i < records; ++i) data += "ABCDEF\r\n";
+    scene.window.ops.keepStatusHistory = true;
+    scene.Convert(scene.Data("D.txt", data));
+    EXPECT_EQ(scene.window.model.Status(), "200000/200000");
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), data);
+    EXPECT_LT(scene.window.ops.statusHistory.size(), 200u);  // not one repaint per record
+}
+
+// The layout's spans fit merged records: each moves right by the COMP-3 fields in front of it.
+TEST(ConversionRun, MergedRecordsMoveSpansPastCompFields) {
+    Scene scene;
+    scene.Layout({"3C3", "N1", "2C3", "N1", "X1"});
+    ASSERT_TRUE(scene.table.HasCompField);
+    scene.Convert(scene.Data("D.tmp", "+123" + Hex("3021") + "+12" + Hex("3022") + "Z\r\n"));
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "+123" + Hex("889F") + "+12" + Hex("88A0") + "Z\r\n");
+    ASSERT_EQ(scene.table.spans.size(), 2u);
+    EXPECT_EQ(scene.table.spans[0].KanjiStart, 5);
+    EXPECT_EQ(scene.table.spans[1].KanjiStart, 10);
+}
+
+}  // namespace
+}  // namespace mirotaba

@@ -1,1 +1,292 @@
-// Tests of this behaviour come with its change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/fileio.h"
+#include "convert/conversion.h"
+#include "layout/layout_parse.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::TempDir;
+
+Settings FreshSettings() {
+    Settings s;
+    s.DisplayLineNum = 40;
+    s.SameLengthOnly = true;
+    s.RightTrim = true;
+    s.NeedEqFile = true;
+    s.SameDirectory = true;
+    s.DifferentNameByFileType = true;
+    return s;
+}
+
+struct MergeScene {
+    TempDir dir;
+    test::FakeWindow window;
+    FieldTable table;
+    Settings settings = FreshSettings();
+    HeaderRowsState headers;
+    size_t messagesBefore = 0;
+
+    void Layout(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        window.model.Memo1.SetText(text);
+        ParseLayout(window.model, table);
+    }
+    // Writes A01.DAT and A01.bin; returns the data file's path.
+    std::string Files(const std::string& text, const std::string& binary) {
+        test::WriteFile(dir.File("A01.DAT"), text);
+        test::WriteFile(dir.File("A01.bin"), binary);
+        return dir.File("A01.DAT");
+    }
+    void Merge(const std::string& path) {
+        messagesBefore = window.ops.messages.size();
+        ConversionContext context{window.model, table, settings, headers};
+        MergePackedFields(context, path);
+    }
+    std::vector<std::string> RunMessages() const {
+        std::vector<std::string> out;
+        for (size_t i = messagesBefore; i < window.ops.messages.size(); ++i) {
+            out.push_back(Cp932ToUtf8(window.ops.messages[i]));
+        }
+        return out;
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+            out.push_back(e.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST(PackedDigits, EveryHalfGivesOneCharacter) {
+    const std::string high = "0123456789??????";
+    const std::string low = "0123456789+-+-++";
+    for (int half = 0; half < 16; ++half) {
+        SCOPED_TRACE(half);
+        EXPECT_EQ(PackedHighDigit(static_cast<unsigned char>(half << 4 | 0x0C)), high[half]);
+        EXPECT_EQ(PackedLowDigit(static_cast<unsigned char>(0x70 | half)), low[half]);
+    }
+}
+
+// ---- The merged file made of a text transfer and a binary transfer
+
+const char* const kMismatch = "データファイルとバイナリファイルの長さが一致しません";
+const char* const kRecordLength = "テキストファイルのレコードの長さが不正です";
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::string> layout;
+    std::string text;
+    std::string binary;
+    std::string merged;
+    std::vector<std::string> messages;  // UTF-8, those of the merge and of the conversion after it
+};
+
+class Merge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(Merge, WritesTheMergedFileAndConvertsIt) {
+    const MergeCase& c = GetParam();
+    MergeScene scene;
+    scene.Layout(c.layout);
+    scene.Merge(scene.Files(c.text, c.binary));
+    EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), c.merged);
+    EXPECT_EQ(scene.RunMessages(), c.messages);
+    if (c.merged.empty()) {
+        EXPECT_FALSE(test::Exists(scene.dir.File("SJIS-A01.txt")));
+    } else {
+        // No kanji field: the SJIS text file holds the merged records.
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-A01.txt")), c.merged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Merge,
+    ::testing::Values(
+        MergeCase{"five_and_four_digits",
+                  {"X2", "5C3", "4C3"},
+                  "AB******\r\n",
+                  "zz" + Hex("12345C 01234D"),
+                  "AB+12345-1234\r\n",
+                  {}},
+        MergeCase{"one_and_two_digits", {"1C3", "2C3"}, "***\r\n", Hex("7C 012C"), "+7+12\r\n", {}},
+        MergeCase{"sign_and_digit_halves",
+                  {"1C3", "1C3", "1C3", "1C3", "1C3", "1C3"},
+                  "******\r\n",
+                  Hex("1F 2A 3E 4B 5D AC"),
+                  "+1+2+3-4-5+?\r\n",
+                  {}},
+        MergeCase{"x15_written_as_crlf",
+                  {"X1", "3C3"},
+                  "A\r\n*\r\nB**\r\n",
+                  "Z" + Hex("153C") + "Y" + Hex("012C"),
+                  "A+153\r\nB+012\r\n",
+                  {}},
+        MergeCase{"x15_cr_without_lf",
+                  {"X1", "3C3"},
+                  "A\rx*\r\nB**\r\n",
+                  "Z" + Hex("153C") + "Y" + Hex("012C"),
+                  "A+153\r\nB+012\r\n",
+                  {"1 番目のテキストデータに誤りがあります"}},
+        MergeCase{"x15_errors_shown_once",
+                  {"2C3"},
+                  "\rx*\r\n\rx*\r\n\rx*\r\n",
+                  Hex("151C 151C 151C"),
+                  "+51\r\n+51\r\n+51\r\n",
+                  {"0 番目のテキストデータに誤りがあります", "同様のエラーがほかに 2 件ありました"}},
+        MergeCase{"l_line_without_comp_copies_records",
+                  {"X3", "L3"},
+                  "ABC\r\nDEF\r\n",
+                  "uvwxyz",
+                  "ABC\r\nDEF\r\n",
+                  {}},
+        MergeCase{"other_comp_kind_takes_nothing", {"X1", "2C", "X1"}, "AB\r\n", "ab", "AB\r\n", {}},
+        MergeCase{"misaligned_line_ends_shown_once",
+                  {"X2"},
+                  "AB\n\rCD\n\rEF\n\r",
+                  "uvwxyz",
+                  "AB\r\nCD\r\nEF\r\n",
+                  {kRecordLength, "同様のエラーがほかに 5 件ありました"}},
+        MergeCase{"last_record_without_crlf",
+                  {"X1", "1C3"},
+                  "A*\r\nB*",
+                  "z" + Hex("1C") + "y" + Hex("2D"),
+                  "A+1\r\nB-2\r\n",
+                  {}},
+        MergeCase{"final_eof_mark_dropped",
+                  {"X2"},
+                  "\x1A\x1A\r\n\x1A\x1A\x1A",
+                  "zzzz",
+                  "\x1A\x1A\r\n\x1A\x1A\r\n",
+                  {}},
+        MergeCase{"binary_ends_inside_a_record",
+                  {"X1", "3C3"},
+                  "A**\r\nB**\r\n",
+                  "Z" + Hex("012C") + "Y" + Hex("01"),
+                  "A+012\r\n",
+                  {kMismatch}},
+        MergeCase{"text_ends_inside_a_record",
+                  {"X1", "3C3"},
+                  "A**\r\nB*",
+                  "Z" + Hex("012C") + "Y" + Hex("012C"),
+                  "A+012\r\n",
+                  {kMismatch}},
+        MergeCase{"binary_holds_more_records",
+                  {"X1", "1C3"},
+                  "A*\r\n",
+                  "z" + Hex("1C") + "y" + Hex("2C"),
+                  "A+1\r\n",
+                  {kMismatch}},
+        MergeCase{"text_holds_more_records",
+                  {"X1", "1C3"},
+                  "A*\r\nB*\r\n",
+                  "z" + Hex("1C"),
+                  "A+1\r\n",
+                  {kMismatch}},
+        MergeCase{"empty_binary_transfer", {"X1", "1C3"}, "A*\r\n", "", "", {kMismatch, "A01.tmp は空です"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Merge, CompFieldsBeforeAndAfterAKanjiField) {
+    MergeScene scene;
+    scene.Layout({"3C3", "N1", "2C3", "N1"});
+    const std::string fixtures = std::string(MIROTABA_TEST_DATA) + "/convert/";
+    scene.Merge(scene.Files(ReadFile(fixtures + "comp_around_kanji.txt"),
+                            ReadFile(fixtures + "comp_around_kanji.bin")));
+    EXPECT_TRUE(scene.RunMessages().empty());
+    EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), "+123" + Hex("3021") + "+12" + Hex("3022") + "\r\n-987" +
+                                                       Hex("3023") + "-01" + Hex("3024") + "\r\n");
+    EXPECT_EQ(
+        ReadFile(scene.dir.File("SJIS-A01.txt")),
+        "+123" + Hex("889F") + "+12" + Hex("88A0") + "\r\n-987" + Hex("88A1") + "-01" + Hex("88A2") + "\r\n");
+    EXPECT_EQ(scene.window.model.Status(), "2/2");
+}
+
+TEST(Merge, RunningAgainReplacesTheMergedFile) {
+    MergeScene scene;
+    scene.Layout({"X1", "L1"});
+    scene.Merge(scene.Files("A\r\nB\r\n", "ab"));
+    EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), "A\r\nB\r\n");
+    scene.Merge(scene.Files("C\r\n", "c"));
+    EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), "C\r\n");
+    EXPECT_EQ(ReadFile(scene.dir.File("SJIS-A01.txt")), "C\r\n");
+}
+
+// Records far longer than the read buffer, with 0x1A bytes inside them.
+TEST(Merge, LongRecordsCrossTheReadBuffer) {
+    MergeScene scene;
+    const size_t length = 700001;
+    scene.Layout({"X" + std::to_string(length)});
+    std::string record(length, 'x');
+    for (size_t i = 0; i < length; i += 65536) record[i] = '\x1A';
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += record + "\r\n";
+    scene.Merge(scene.Files(text + "\x1A", std::string(3 * length, '\0')));
+    EXPECT_TRUE(scene.RunMessages().empty());
+    EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), text);
+}
+
+TEST(Merge, FilesThatCannotBeOpenedStopBeforeAnyRecord) {
+    struct Case {
+        const char* name;
+        const char* dataName;
+        bool writeBinary;
+        std::vector<std::string> entries;
+    };
+    for (const Case& c :
+         {Case{"no_binary_transfer", "A01.DAT", false, {"A01.DAT"}},
+          Case{"no_data_file", "A01.DAT", true, {"A01.bin"}},
+          Case{"merged_file_would_be_the_data_file", "A01.tmp", true, {"A01.bin", "A01.tmp"}}}) {
+        SCOPED_TRACE(c.name);
+        MergeScene scene;
+        scene.Layout({"X1", "1C3"});
+        const std::string data = scene.dir.File(c.dataName);
+        if (std::string(c.name) != "no_data_file") test::WriteFile(data, "A*\r\n");
+        if (c.writeBinary) test::WriteFile(scene.dir.File("A01.bin"), "z" + Hex("1C"));
+        EXPECT_THROW(scene.Merge(data), FileError);
+        EXPECT_EQ(scene.Entries(), c.entries);
+        EXPECT_TRUE(scene.RunMessages().empty());
+        if (io::FileExists(data)) {
+            EXPECT_EQ(ReadFile(data), "A*\r\n");
+        }
+    }
+}
+
+// ---- Which way a data file goes
+
+TEST(ConvertWithDispatch, MergesForCompFieldsAndLLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> layout;
+        bool merged;
+        std::string text;  // the SJIS text file
+    };
+    for (const Case& c :
+         {Case{"plain_layout", {"X1", "X1"}, false, "A*\r\n"}, Case{"l_line", {"X2", "L2"}, true, "A*\r\n"},
+          Case{"comp_field", {"X1", "1C3"}, true, "A+1\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        MergeScene scene;
+        scene.Layout(c.layout);
+        const std::string data = scene.Files("A*\r\n", "z" + Hex("1C"));
+        ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+        ConvertWithDispatch(context, data);
+        EXPECT_EQ(test::Exists(scene.dir.File("A01.tmp")), c.merged);
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-A01.txt")), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace mirotaba
