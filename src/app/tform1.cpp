@@ -43,10 +43,7 @@ std::string Filter(std::string_view description, std::string_view patternExt) {
 
 constexpr const char* kVersionText = "Mirotaba Version 1.4f";
 
-// Interim until the shared helpers land.
-std::string CopyFileOf(const std::string& dataPath, const std::string& copyExt) {
-    return ChangeFileExt(dataPath, copyExt);
-}
+// Interim until the shared dispatch lands.
 void Dispatch(ConversionContext& context, const std::string& dataPath) {
     if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
         MergePackedFields(context, dataPath);
@@ -177,7 +174,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
 // Ends after the message of a COPY clause that is missing or did not load completely, so
 // that no data file is converted with a layout that does not belong to it.
 void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
-    const std::string copyPath = CopyFileOf(dataPath, Config.CopyExt);
+    const std::string copyPath = CopyClauseFileName(dataPath, Config.CopyExt);
     if (!io::FileExists(copyPath)) {
         Window.ShowMessage(NoCopyFileText());
         return;
