@@ -409,6 +409,24 @@ TEST(CopyReader, LongLinesAndListsStayWhole) {
     EXPECT_EQ(t.Layout(), layout);
 }
 
+// The sample in examples/: Japanese data names, a continued statement, OCCURS on a group and
+// on an item, COMP-3 amounts and a condition name.
+TEST(CopyReader, SampleOrderRecord) {
+    Loader t;
+    ASSERT_TRUE(t.Load(std::string(MIROTABA_SOURCE_DIR) + "/examples/orders.txt"));
+    EXPECT_TRUE(t.window.ops.messages.empty());
+    EXPECT_EQ(t.Listing()[14], Blanks(32) + Sjis("88  取消済み        VALUE '9'."));
+    EXPECT_EQ(t.Listing().back(), "X8,8,X6,N10,X6,S5,S7.2C3,X6,S5,S7.2C3,X6,S5,S7.2C3,S9.2C3,S7,N5,N5,X1,");
+    EXPECT_EQ(t.headers.HeaderRowCount, 10);
+    EXPECT_EQ(t.headers.HeaderRows[1], Sjis("受注レコード,") + std::string(17, ','));
+    EXPECT_EQ(t.headers.HeaderRows[5], Sjis("受注番号,受注日,顧客,,明細(1),,,明細(2),,,明細(3),,,"
+                                            "合計金額,値引額,備考(1),備考(2),状態区分,"));
+    EXPECT_EQ(
+        t.headers.HeaderRows[10],
+        Sjis(",,顧客コード,顧客名,商品コード,数量,単価,商品コード,数量,単価,商品コード,数量,単価,,,,,,"));
+    EXPECT_EQ(t.Layout().size(), 19u);
+}
+
 TEST(CopyReader, EmptyFileGivesEmptyLayout) {
     TempDir dir;
     test::WriteFile(dir.File("empty.cpy"), "");
