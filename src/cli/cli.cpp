@@ -1,0 +1,313 @@
+#include "cli/cli.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/fileio.h"
+#include "common/paths.h"
+#include "common/window_model.h"
+#include "common/window_ops.h"
+#include "convert/conversion.h"
+#include "convert/nkf.h"
+#include "layout/field_table.h"
+#include "layout/header_rows.h"
+#include "layout/layout_parse.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
+
+namespace mirotaba::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "mirotaba-cli";
+
+// The window operations on a terminal. Every line on the error stream names the file it is
+// about. Nothing asks the user: questions are answered No, file dialogs are cancelled.
+class TerminalWindowOps : public WindowOps {
+  public:
+    TerminalWindowOps(std::ostream& err, bool showProgress) : err_(err), showProgress_(showProgress) {}
+
+    // The file the following lines are about (a native path, shown as given).
+    void SetSubject(std::string subject) {
+        EndProgressLine();
+        subject_ = std::move(subject);
+    }
+    // Leaves the last progress line standing and goes on below it.
+    void EndProgressLine() {
+        if (progressShown_) {
+            err_ << '\n';
+            err_.flush();
+            progressShown_ = false;
+        }
+    }
+    // Messages, questions and errors shown so far.
+    int Reported() const { return reported_; }
+    // A line of the front end's own about the current subject.
+    void Report(std::string_view utf8) {
+        ClearProgressLine();
+        err_ << subject_ << ": " << utf8 << '\n';
+        err_.flush();
+        ++reported_;
+    }
+    // Where the last selection in the layout pane starts (0-based byte), -1 for none.
+    int LayoutSelection() const { return layoutSelection_; }
+
+    void StatusChanged(std::string_view status) override {
+        if (!showProgress_) return;
+        err_ << '\r' << subject_ << ": " << Cp932ToUtf8(status) << "\x1b[K";
+        err_.flush();
+        progressShown_ = true;
+    }
+    void CaptionChanged(std::string_view) override {}
+    void ShowMessage(std::string_view text) override { Report(Cp932ToUtf8(text)); }
+    Answer Ask(std::string_view text) override {
+        Report(Cp932ToUtf8(text));
+        return Answer::No;
+    }
+    void ShowError(std::string_view text, std::string_view) override { Report(Cp932ToUtf8(text)); }
+    std::optional<FileDialogResult> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    void OpenDocument(const std::string&) override {}
+    void CloseWindow() override {}
+    void ShowSettingsDialog() override {}
+
+    void PaneReset(const TextPane&) override {}
+    void PaneLineAdded(const TextPane&, const std::string&) override {}
+    void PaneStateChanged(const TextPane&) override {}
+    void PaneSelected(const TextPane& pane, int start, int) override {
+        if (pane.Id() == PaneId::Layout) layoutSelection_ = start;
+    }
+
+  private:
+    void ClearProgressLine() {
+        if (progressShown_) {
+            err_ << "\r\x1b[K";
+            progressShown_ = false;
+        }
+    }
+
+    std::ostream& err_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    std::string subject_{kProgram};
+    int reported_ = 0;
+    int layoutSelection_ = -1;
+};
+
+struct ConvertCommand {
+    std::string settingsPath;  // "" for the default
+    std::string layoutPath;
+    std::vector<std::string> dataPaths;
+};
+
+struct ParsedLine {
+    bool help = false;
+    std::string error;  // a usage error
+    ConvertCommand convert;
+};
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE"; false when arg is
+// another option.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_view name, std::string& value,
+                 std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            error = "option " + std::string(name) + " needs a value";
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
+    ParsedLine parsed;
+    std::string& error = parsed.error;
+    std::string command;
+    size_t i = 0;
+    // Options before the command.
+    for (; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        if (OptionValue(args, i, "--settings", parsed.convert.settingsPath, error)) continue;
+        if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option " + arg;
+            break;
+        }
+        command = arg;
+        ++i;
+        break;
+    }
+    if (!error.empty()) return parsed;
+    if (command.empty()) {
+        error = "no command given";
+        return parsed;
+    }
+    if (command != "convert") {
+        error = "unknown command " + command;
+        return parsed;
+    }
+    bool optionsEnded = false;
+    for (; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg == "--help" || arg == "-h") {
+                parsed.help = true;
+                return parsed;
+            } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
+                       !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error)) {
+                error = "unknown option " + arg;
+            }
+            continue;
+        }
+        parsed.convert.dataPaths.push_back(arg);
+    }
+    if (!error.empty()) return parsed;
+    if (parsed.convert.layoutPath.empty()) {
+        error = "convert needs --layout LAYOUT";
+    } else if (parsed.convert.dataPaths.empty()) {
+        error = "convert needs at least one data file";
+    }
+    return parsed;
+}
+
+// The line of the layout pane that holds the byte at start (0-based), -1 for none.
+int LayoutLineAt(const TextPane& pane, int start) {
+    long long offset = 0;
+    for (int i = 0; i < pane.Count(); ++i) {
+        long long next = offset + static_cast<long long>(pane.Line(i).size()) + 2;
+        if (start >= offset && start < next) return i;
+        offset = next;
+    }
+    return -1;
+}
+
+std::string ErrorLine(const std::exception& e) {
+    return Cp932ToUtf8(ErrorBoxText(e.what()));
+}
+
+int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::ostream& err) {
+    TerminalWindowOps ops(err, env.showProgress);
+    WindowModel window(ops);
+
+    // The settings: an explicit settings file must exist; a missing default one gives the
+    // defaults, as it does for the window.
+    const std::string settingsPath =
+        command.settingsPath.empty() ? env.defaultSettingsPath : command.settingsPath;
+    if (!command.settingsPath.empty() && !io::FileExists(settingsPath)) {
+        ops.SetSubject(settingsPath);
+        ops.Report(Cp932ToUtf8(ErrorBoxText(io::ErrorText(io::Op::Open, settingsPath, ENOENT))));
+        return kExitFailed;
+    }
+    Settings settings;
+    LoadSettings(IniFile(settingsPath), settings);
+
+    // The layout, loaded and parsed as the layout pane does it.
+    ops.SetSubject(command.layoutPath);
+    try {
+        window.Memo1.SetText(io::ReadWholeFile(command.layoutPath));
+    } catch (const AppError& e) {
+        ops.Report(ErrorLine(e));
+        return kExitFailed;
+    }
+    FieldTable layout;
+    ParseLayout(window, layout);
+    if (layout.LayoutError) {
+        int line = LayoutLineAt(window.Memo1, ops.LayoutSelection());
+        if (line >= 0) {
+            ops.Report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
+        }
+        return kExitFailed;
+    }
+    if (!nkf::NkfLoaded) {
+        window.ShowMessage(Sjis("nkf32.dllをロードできません"));
+        return kExitFailed;
+    }
+
+    const HeaderRowsState headers;
+    for (const std::string& dataPath : command.dataPaths) {
+        ops.SetSubject(dataPath);
+        window.Memo2.Clear();
+        // Every conversion starts from the table as the layout parse made it.
+        FieldTable table = layout;
+        ConversionContext context{window, table, settings, headers};
+        try {
+            ConvertWithDispatch(context, dataPath);
+        } catch (const std::exception& e) {
+            ops.Report(ErrorLine(e));
+        }
+    }
+    ops.EndProgressLine();
+    return ops.Reported() == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+const std::string& UsageText() {
+    static const std::string text =
+        "Usage: mirotaba-cli [--settings FILE] convert --layout LAYOUT DATAFILE...\n"
+        "\n"
+        "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
+        "(when the settings ask for it) the EQ file, named and placed as the settings say.\n"
+        "With a COMP field or an L line in the layout, each data file is first merged with\n"
+        "its binary transfer (the same name with the extension .bin) into a .tmp file.\n"
+        "\n"
+        "Options:\n"
+        "  --settings FILE  the settings file (default: mirotaba.ini beside this program)\n"
+        "  --layout FILE    the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
+        "  -h, --help       show this text\n"
+        "\n"
+        "Messages go to standard error, each after the name of the file it is about.\n"
+        "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
+        "shown or a file was not converted; 2 the command line was wrong.\n";
+    return text;
+}
+
+CliEnvironment DefaultEnvironment() {
+    CliEnvironment env;
+    env.defaultSettingsPath = ExtractFilePath(ExecutablePath()) + "mirotaba.ini";
+    env.showProgress = ::isatty(STDERR_FILENO) == 1;
+    return env;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env) {
+    ParsedLine parsed = ParseCommandLine(args);
+    if (parsed.help) {
+        out << UsageText();
+        return kExitOk;
+    }
+    if (!parsed.error.empty()) {
+        err << kProgram << ": " << parsed.error << "\n\n" << UsageText();
+        return kExitUsage;
+    }
+    try {
+        return RunConvert(parsed.convert, env, err);
+    } catch (const std::exception& e) {
+        err << kProgram << ": " << ErrorLine(e) << '\n';
+        return kExitFailed;
+    }
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunCli(args, out, err, DefaultEnvironment());
+}
+
+}  // namespace mirotaba::cli

@@ -1,0 +1,266 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kFixtures = std::string(MIROTABA_TEST_DATA) + "/cli/";
+
+// A folder with copies of the fixtures, where the outputs go.
+struct Workspace {
+    TempDir dir;
+    Workspace() {
+        for (const auto& e : std::filesystem::directory_iterator(kFixtures)) {
+            std::filesystem::copy_file(e.path(), dir.File(e.path().filename().string()));
+        }
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunCli(const std::vector<std::string>& args, const cli::CliEnvironment& env) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome o;
+    o.status = cli::RunCli(args, out, err, env);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+// ---- The command line
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string errStart;  // "" when nothing goes to the error stream
+};
+
+class CommandLine : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLine, RefusesWhatItDoesNotKnow) {
+    const UsageCase& c = GetParam();
+    Outcome o = RunCli(c.args, cli::CliEnvironment{});
+    EXPECT_EQ(o.status, c.status);
+    if (c.errStart.empty()) {
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, cli::UsageText());
+    } else {
+        EXPECT_EQ(o.err.rfind(c.errStart, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(cli::UsageText()), std::string::npos);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    ::testing::Values(
+        UsageCase{"help", {"--help"}, 0, ""}, UsageCase{"help_after_command", {"convert", "-h"}, 0, ""},
+        UsageCase{"nothing", {}, 2, "mirotaba-cli: no command given"},
+        UsageCase{"unknown_command", {"export", "x"}, 2, "mirotaba-cli: unknown command export"},
+        UsageCase{"unknown_option",
+                  {"convert", "--layuot", "a.cfg", "d.txt"},
+                  2,
+                  "mirotaba-cli: unknown option --layuot"},
+        UsageCase{"no_layout", {"convert", "d.txt"}, 2, "mirotaba-cli: convert needs --layout"},
+        UsageCase{"no_data_file",
+                  {"convert", "--layout", "a.cfg"},
+                  2,
+                  "mirotaba-cli: convert needs at least one data file"},
+        UsageCase{
+            "settings_without_value", {"--settings"}, 2, "mirotaba-cli: option --settings needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Converting
+
+struct ConvertCase {
+    const char* name;
+    std::function<void(Workspace&)> setUp;
+    std::vector<std::string> args;  // after "--settings settings.ini convert"; names of the workspace
+    int status;
+    std::vector<std::string> errLines;  // "<file>: <message>", names in the workspace; "{dir}" is its path
+    std::vector<std::pair<std::string, std::string>> files;  // name and expected content
+};
+
+class Convert : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(Convert, ConvertsAndReports) {
+    const ConvertCase& c = GetParam();
+    Workspace ws;
+    if (c.setUp) c.setUp(ws);
+    std::vector<std::string> args = {"--settings", ws.File("settings.ini"), "convert"};
+    for (const std::string& a : c.args) {
+        const size_t eq = a.find('=');
+        if (a.rfind("--", 0) != 0) {
+            args.push_back(ws.File(a));
+        } else {
+            args.push_back(eq == std::string::npos ? a : a.substr(0, eq + 1) + ws.File(a.substr(eq + 1)));
+        }
+    }
+    const std::string d01 = ReadFile(ws.File("D01.txt"));
+
+    Outcome o = RunCli(args, cli::CliEnvironment{});
+
+    std::string expectedErr;
+    for (std::string line : c.errLines) {
+        for (size_t at; (at = line.find("{dir}")) != std::string::npos;) line.replace(at, 5, ws.dir.Path());
+        expectedErr += ws.dir.Path() + line + "\n";
+    }
+    EXPECT_EQ(o.err, expectedErr);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, "");
+    for (const auto& [name, content] : c.files) {
+        EXPECT_EQ(ReadFile(ws.File(name)), content) << name;
+    }
+    EXPECT_EQ(ReadFile(ws.File("D01.txt")), d01);
+}
+
+const std::string kD01Text = "AB" + Hex("889F") + "12C\r\nCD" + Hex("88A0") + "04}\r\n";
+const std::string kD01Csv = "AB," + Hex("889F") + ",123\r\nCD," + Hex("88A0") + ",-040\r\n";
+const std::string kD01Eq =
+    "=\"AB\",=\"" + Hex("889F") + "\",=\"123\"\r\n=\"CD\",=\"" + Hex("88A0") + "\",=\"-040\"\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Convert,
+    ::testing::Values(
+        ConvertCase{"plain_layout",
+                    nullptr,
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    0,
+                    {},
+                    {{"SJIS-D01.txt", kD01Text}, {"D01-SJIS.csv", kD01Csv}, {"EQ-D01-SJIS.csv", kD01Eq}}},
+        ConvertCase{"packed_layout_merges_first",
+                    nullptr,
+                    {"--layout=packed.cfg", "P01.txt"},
+                    0,
+                    {},
+                    {{"P01.tmp", "A+012" + Hex("3021") + "\r\nB-987" + Hex("3022") + "\r\n"},
+                     {"SJIS-P01.txt", "A+012" + Hex("889F") + "\r\nB-987" + Hex("88A0") + "\r\n"}}},
+        ConvertCase{
+            "settings_choose_subfolders",
+            [](Workspace& ws) {
+                WriteFile(ws.File("settings.ini"),
+                          "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=t\r\nCSVPath=c\r\n"
+                          "CSVWithEqualPath=e\r\n[CSV]\r\nNeedEqFile=1\r\n");
+            },
+            {"--layout", "layout.cfg", "D01.txt"},
+            0,
+            {},
+            {{"t/SJIS-D01.txt", kD01Text}, {"c/D01-SJIS.csv", kD01Csv}, {"e/EQ-D01-SJIS.csv", kD01Eq}}},
+        ConvertCase{"missing_data_file_among_others",
+                    nullptr,
+                    {"--layout", "layout.cfg", "gone.txt", "D01.txt"},
+                    1,
+                    {"gone.txt: gone.txt を開けません"},
+                    {{"SJIS-D01.txt", kD01Text}}},
+        ConvertCase{"output_cannot_be_created",
+                    [](Workspace& ws) { std::filesystem::create_directory(ws.File("D01-SJIS.csv")); },
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    1,
+                    {"D01.txt: D01-SJIS.csv を開けません"},
+                    {{"SJIS-D01.txt", ""}}},
+        ConvertCase{"empty_data_file",
+                    [](Workspace& ws) { WriteFile(ws.File("E.txt"), ""); },
+                    {"--layout", "layout.cfg", "E.txt"},
+                    1,
+                    {"E.txt: E.txt は空です"},
+                    {}},
+        ConvertCase{"missing_binary_transfer",
+                    [](Workspace& ws) { std::filesystem::remove(ws.File("P01.bin")); },
+                    {"--layout", "packed.cfg", "P01.txt"},
+                    1,
+                    {"P01.txt: Cannot open file \"{dir}P01.bin\". File not found."},
+                    {}},
+        ConvertCase{"layout_error_converts_nothing",
+                    [](Workspace& ws) { WriteFile(ws.File("layout.cfg"), "X2\r\nX1O\r\n"); },
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    1,
+                    {"layout.cfg: 桁数設定にエラーがあります", "layout.cfg: line 2: X1O"},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without --settings the environment's settings file is read; on a terminal the status text
+// becomes a progress line that is left standing at the end of each file.
+TEST(Convert, DefaultSettingsFileAndProgressLine) {
+    Workspace ws;
+    WriteFile(ws.File("beside.ini"),
+              "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=t\r\nCSVPath=t\r\n"
+              "[CSV]\r\nNeedEqFile=0\r\n");
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = ws.File("beside.ini");
+    env.showProgress = true;
+    Outcome o = RunCli({"convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")}, env);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(ReadFile(ws.File("t/SJIS-D01.txt")), kD01Text);
+    EXPECT_FALSE(test::Exists(ws.File("EQ-D01-SJIS.csv")));
+    const std::string last = "\r" + ws.File("D01.txt") + ": 2/2\x1b[K\n";
+    ASSERT_GE(o.err.size(), last.size());
+    EXPECT_EQ(o.err.substr(o.err.size() - last.size()), last);
+
+    // An explicit settings file that does not exist is refused.
+    o = RunCli(
+        {"--settings", ws.File("none.ini"), "convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")},
+        cli::CliEnvironment{});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");
+}
+
+// The program itself, as a shell runs it.
+TEST(Program, RunsFromTheShell) {
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::string err;  // what standard error holds
+    };
+    Workspace ws;
+    for (const Case& c :
+         {Case{"help", "--help >out.txt", 0, ""},
+          Case{"usage_error", "convert", 2, "mirotaba-cli: convert needs --layout"},
+          Case{"converts", "--settings settings.ini convert --layout layout.cfg D01.txt", 0, ""},
+          Case{"missing_file", "--settings settings.ini convert --layout layout.cfg gone.txt D01.txt", 1,
+               "gone.txt: gone.txt を開けません\n"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ws.File("SJIS-D01.txt"));
+        const std::string command =
+            "cd '" + ws.dir.Path() + "' && '" MIROTABA_CLI_PROGRAM "' " + c.args + " 2>err.txt";
+        const int rc = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+        EXPECT_EQ(ReadFile(ws.File("err.txt")).substr(0, c.err.size()), c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(ReadFile(ws.File("err.txt")), "");
+        }
+        if (c.status == 0 && c.name != std::string("help")) {
+            EXPECT_EQ(ReadFile(ws.File("SJIS-D01.txt")), kD01Text);
+        }
+    }
+    EXPECT_EQ(ReadFile(ws.File("out.txt")), cli::UsageText());
+}
+
+}  // namespace
+}  // namespace mirotaba
