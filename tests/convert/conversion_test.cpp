@@ -327,10 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Settings& s) { Subfolders(s, "out", "out", "out", false); },
                   {"A01.DAT", "out", "out/A01.csv", "out/A01.txt", "out/EQ-A01.csv"},
                   false},
-        NamesCase{"kanji_folder_name",
+        NamesCase{"kanji_folder_name_with_5c_trail_byte",
                   "A01.DAT",
-                  [](Settings& s) { Subfolders(s, "漢字", "漢字", "漢字", true); },
-                  {"A01.DAT", "漢字", "漢字/A01-SJIS.csv", "漢字/EQ-A01-SJIS.csv", "漢字/SJIS-A01.txt"},
+                  [](Settings& s) { Subfolders(s, "表示", "表示", "表示", true); },
+                  {"A01.DAT", "表示", "表示/A01-SJIS.csv", "表示/EQ-A01-SJIS.csv", "表示/SJIS-A01.txt"},
                   false},
         NamesCase{"empty_text_folder",
                   "A01.DAT",
@@ -461,6 +461,18 @@ TEST(ConversionRun, ManyRecordsEndWithTheExactProgress) {
     EXPECT_EQ(scene.window.model.Status(), "200000/200000");
     EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), data);
     EXPECT_LT(scene.window.ops.statusHistory.size(), 200u);  // not one repaint per record
+}
+
+// A refusal after many lines leaves the status text as the layout parse set it.
+TEST(ConversionRun, RefusalAfterManyLinesKeepsTheStatus) {
+    Scene scene;
+    scene.Layout({"X6"});
+    std::string data;
+    for (int i = 0; i < 10000; ++i) data += "ABCDEF\r\n";
+    scene.Convert(scene.Data("D.txt", data + "ABCDE\r\n"));
+    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"行の長さが等しくありません"});
+    EXPECT_EQ(scene.window.model.Status(), Sjis("合計フィールド数： 6"));
+    EXPECT_EQ(scene.Entries(), kNoOutputs);
 }
 
 // The layout's spans fit merged records: each moves right by the COMP-3 fields in front of it.
