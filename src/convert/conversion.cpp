@@ -51,30 +51,16 @@ int32_t ClampToInt32(int64_t value) {
 }
 
 // In a merged record every COMP-3 field stands as a sign and its digits, one byte more than
-// the layout counts, so each kanji span moves right by the COMP-3 fields in front of its N
-// entry. The N entry of a span is the first non-numeric entry that starts where the span
-// starts and is as long as the span; the entries are walked in layout order.
+// the layout counts, so each kanji span moves right by the COMP-3 fields in front of its N entry.
 void ShiftSpansForMergedRecords(FieldTable& table) {
-    auto shift = [](KanjiSpan& span, int32_t by) {
-        span.KanjiStart = ClampToInt32(int64_t{span.KanjiStart} + by);
-        span.KanjiEnd = ClampToInt32(int64_t{span.KanjiEnd} + by);
-    };
-    size_t next = 0;
-    int32_t compBefore = 0;
-    int64_t position = 0;  // bytes of the entries before this one, as the layout counts them
-    for (const FieldEntry& entry : table.entries) {
-        if (next < table.spans.size()) {
-            KanjiSpan& span = table.spans[next];
-            if (!entry.FieldIsNumeric && position + 1 == span.KanjiStart &&
-                int64_t{entry.FieldLength} == int64_t{span.KanjiEnd} - span.KanjiStart) {
-                shift(span, compBefore);
-                ++next;
-            }
+    for (KanjiSpan& span : table.spans) {
+        int32_t compBefore = 0;
+        for (int32_t i = 0; i < span.Entry && static_cast<size_t>(i) < table.entries.size(); ++i) {
+            if (table.entries[static_cast<size_t>(i)].FieldComp == 3) ++compBefore;
         }
-        if (entry.FieldComp == 3) ++compBefore;
-        position += entry.FieldLength;
+        span.KanjiStart = ClampToInt32(int64_t{span.KanjiStart} + compBefore);
+        span.KanjiEnd = ClampToInt32(int64_t{span.KanjiEnd} + compBefore);
     }
-    for (; next < table.spans.size(); ++next) shift(table.spans[next], compBefore);
 }
 
 // The bytes of a span within a record of the given length, as 0-based [begin, end).

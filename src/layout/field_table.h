@@ -19,6 +19,7 @@ struct FieldEntry {
 struct KanjiSpan {
     int32_t KanjiStart = 0;  // 1-based position of the span's first byte in the record
     int32_t KanjiEnd = 0;    // position of the byte just after the span
+    int32_t Entry = -1;      // the layout line (field table index) of its N entry
 };
 
 struct FieldTable {

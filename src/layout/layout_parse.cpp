@@ -116,7 +116,7 @@ void ParseLayout(WindowModel& window, FieldTable& table) {
                 const int64_t length = 2 * static_cast<int64_t>(Number(After(line, kCountTextMax)));
                 const int32_t start = total + 1;
                 total = Advance(total, length);
-                table.spans.push_back(KanjiSpan{start, total + 1});
+                table.spans.push_back(KanjiSpan{start, total + 1, static_cast<int32_t>(index)});
                 SetField(table.Entry(index), length, 0, false, false);
             } else if (kind == 'X' || kind == 'x') {
                 const int64_t length = Number(After(line, kCountTextMax));
