@@ -16,6 +16,7 @@
 #include "common/window_ops.h"
 #include "convert/conversion.h"
 #include "convert/nkf.h"
+#include "layout/copy_clause.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
 #include "layout/layout_parse.h"
@@ -102,7 +103,8 @@ class TerminalWindowOps : public WindowOps {
 
 struct ConvertCommand {
     std::string settingsPath;  // "" for the default
-    std::string layoutPath;
+    std::string layoutPath;    // a layout file, or
+    std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
     std::vector<std::string> dataPaths;
 };
 
@@ -172,6 +174,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 parsed.help = true;
                 return parsed;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
+                       !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error)) {
                 error = "unknown option " + arg;
             }
@@ -180,8 +183,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         parsed.convert.dataPaths.push_back(arg);
     }
     if (!error.empty()) return parsed;
-    if (parsed.convert.layoutPath.empty()) {
-        error = "convert needs --layout LAYOUT";
+    if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
+        error = "convert takes --layout or --copybook, not both";
     } else if (parsed.convert.dataPaths.empty()) {
         error = "convert needs at least one data file";
     }
@@ -203,7 +206,86 @@ std::string ErrorLine(const std::exception& e) {
     return Cp932ToUtf8(ErrorBoxText(e.what()));
 }
 
-int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::ostream& err) {
+// Parses the layout pane into table; on a layout error reports the failing line and gives false.
+bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, FieldTable& table) {
+    ParseLayout(window, table);
+    if (!table.LayoutError) return true;
+    int line = LayoutLineAt(window.Memo1, ops.LayoutSelection());
+    if (line >= 0) {
+        ops.Report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
+    }
+    return false;
+}
+
+// Reads a COPY clause into the layout pane and the header rows as the COPY-clause command does;
+// false when the load ended with a message or an error (reported under the COPY clause's name).
+bool LoadCopybook(WindowModel& window, TerminalWindowOps& ops, Settings& settings, HeaderRowsState& headers,
+                  const std::string& copyPath) {
+    ops.SetSubject(copyPath);
+    try {
+        return LoadCopyClause(window, settings, headers, copyPath);
+    } catch (const AppError& e) {
+        ops.Report(ErrorLine(e));
+        return false;
+    }
+}
+
+// The files a conversion of dataPath writes, by the output naming rule of the conversion run
+// (the same for the merged file, which has the data file's folder and base name).
+std::vector<std::string> OutputFiles(const std::string& dataPath, const Settings& settings) {
+    const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
+    std::string text, csv, eq;
+    if (settings.SameDirectory) {
+        const std::string folder = ExtractFilePath(dataPath);
+        text = folder + "SJIS-" + base + ".txt";
+        csv = folder + base + "-SJIS.csv";
+        eq = folder + "EQ-" + base + "-SJIS.csv";
+    } else {
+        const std::string sep(1, kPathSeparator);
+        const std::string textDir = MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.KanjiTextPath)) + sep;
+        const std::string csvDir = MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.CSVPath)) + sep;
+        const std::string eqDir =
+            settings.NeedEqFile ? MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.CSVWithEqualPath)) + sep : "";
+        if (settings.DifferentNameByFileType) {
+            text = textDir + "SJIS-" + base + ".txt";
+            csv = csvDir + base + "-SJIS.csv";
+            eq = eqDir + "EQ-" + base + "-SJIS.csv";
+        } else {
+            text = textDir + base + ".txt";
+            csv = csvDir + base + ".csv";
+            eq = eqDir + base + ".csv";
+            if (eq == csv) eq = csvDir + "EQ-" + base + ".csv";
+        }
+    }
+    std::vector<std::string> files{text, csv};
+    if (settings.NeedEqFile) files.push_back(eq);
+    return files;
+}
+
+// Converts one data file with the parsed layout and the header rows; names the files written
+// on out when the conversion went through without a message.
+void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
+                const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
+                std::ostream& out) {
+    ops.SetSubject(dataPath);
+    window.Memo2.Clear();
+    const int reportedBefore = ops.Reported();
+    // Every conversion starts from the table as the layout parse made it.
+    FieldTable table = layout;
+    ConversionContext context{window, table, settings, headers};
+    try {
+        ConvertWithDispatch(context, dataPath);
+    } catch (const std::exception& e) {
+        ops.Report(ErrorLine(e));
+    }
+    if (ops.Reported() != reportedBefore) return;
+    ops.EndProgressLine();
+    for (const std::string& file : OutputFiles(dataPath, settings)) out << file << '\n';
+    out.flush();
+}
+
+int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::ostream& out,
+               std::ostream& err) {
     TerminalWindowOps ops(err, env.showProgress);
     WindowModel window(ops);
 
@@ -218,41 +300,52 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     }
     Settings settings;
     LoadSettings(IniFile(settingsPath), settings);
+    HeaderRowsState headers;
 
-    // The layout, loaded and parsed as the layout pane does it.
-    ops.SetSubject(command.layoutPath);
-    try {
-        window.Memo1.SetText(io::ReadWholeFile(command.layoutPath));
-    } catch (const AppError& e) {
-        ops.Report(ErrorLine(e));
-        return kExitFailed;
-    }
-    FieldTable layout;
-    ParseLayout(window, layout);
-    if (layout.LayoutError) {
-        int line = LayoutLineAt(window.Memo1, ops.LayoutSelection());
-        if (line >= 0) {
-            ops.Report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
+    if (command.layoutPath.empty() && command.copybookPath.empty()) {
+        // Each data file with its own COPY clause, as a file dropped on the window.
+        if (!nkf::NkfLoaded) {
+            window.ShowMessage(Sjis("nkf32.dllをロードできません"));
+            return kExitFailed;
         }
-        return kExitFailed;
+        for (const std::string& dataPath : command.dataPaths) {
+            const std::string copyPath = CopyClauseFileName(dataPath, settings.CopyExt);
+            if (!io::FileExists(copyPath)) {
+                ops.SetSubject(copyPath);
+                window.ShowMessage(Sjis("Copy句ファイルがありません"));
+                continue;
+            }
+            FieldTable layout;
+            if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
+            if (!ParseLayoutPane(window, ops, layout)) continue;
+            ConvertOne(window, ops, layout, settings, headers, dataPath, out);
+        }
+        ops.EndProgressLine();
+        return ops.Reported() == 0 ? kExitOk : kExitFailed;
     }
+
+    // One layout for every data file: a layout file loaded as the layout pane loads it, or a
+    // COPY clause read as the COPY-clause command reads it (its header rows head the CSV files).
+    FieldTable layout;
+    if (!command.copybookPath.empty()) {
+        if (!LoadCopybook(window, ops, settings, headers, command.copybookPath)) return kExitFailed;
+    } else {
+        ops.SetSubject(command.layoutPath);
+        try {
+            window.Memo1.SetText(io::ReadWholeFile(command.layoutPath));
+        } catch (const AppError& e) {
+            ops.Report(ErrorLine(e));
+            return kExitFailed;
+        }
+    }
+    if (!ParseLayoutPane(window, ops, layout)) return kExitFailed;
     if (!nkf::NkfLoaded) {
         window.ShowMessage(Sjis("nkf32.dllをロードできません"));
         return kExitFailed;
     }
 
-    const HeaderRowsState headers;
     for (const std::string& dataPath : command.dataPaths) {
-        ops.SetSubject(dataPath);
-        window.Memo2.Clear();
-        // Every conversion starts from the table as the layout parse made it.
-        FieldTable table = layout;
-        ConversionContext context{window, table, settings, headers};
-        try {
-            ConvertWithDispatch(context, dataPath);
-        } catch (const std::exception& e) {
-            ops.Report(ErrorLine(e));
-        }
+        ConvertOne(window, ops, layout, settings, headers, dataPath, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -262,18 +355,25 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
 
 const std::string& UsageText() {
     static const std::string text =
-        "Usage: mirotaba-cli [--settings FILE] convert --layout LAYOUT DATAFILE...\n"
+        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] DATAFILE...\n"
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
         "(when the settings ask for it) the EQ file, named and placed as the settings say.\n"
         "With a COMP field or an L line in the layout, each data file is first merged with\n"
         "its binary transfer (the same name with the extension .bin) into a .tmp file.\n"
         "\n"
-        "Options:\n"
-        "  --settings FILE  the settings file (default: mirotaba.ini beside this program)\n"
-        "  --layout FILE    the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
-        "  -h, --help       show this text\n"
+        "The layout comes from a layout file (--layout), or from a COBOL COPY-clause file\n"
+        "(--copybook), whose header rows then head the CSV files. With neither, each data\n"
+        "file is read with its own COPY-clause file: its name with the extension replaced by\n"
+        "the COPY-clause extension of the settings (CopyExt, .txt unless changed).\n"
         "\n"
+        "Options:\n"
+        "  --settings FILE    the settings file (default: mirotaba.ini beside this program)\n"
+        "  --layout FILE      the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
+        "  --copybook FILE    the COPY-clause file of the record\n"
+        "  -h, --help         show this text\n"
+        "\n"
+        "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown or a file was not converted; 2 the command line was wrong.\n";
@@ -299,7 +399,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        return RunConvert(parsed.convert, env, err);
+        return RunConvert(parsed.convert, env, out, err);
     } catch (const std::exception& e) {
         err << kProgram << ": " << ErrorLine(e) << '\n';
         return kExitFailed;

@@ -2,7 +2,7 @@
 // mirotaba-cli, the batch front end: its command line, and the window operations mapped to a
 // terminal (messages on the error stream in UTF-8, a progress line when that is a terminal).
 //
-//     mirotaba-cli [--settings FILE] convert --layout LAYOUT.cfg DATAFILE...
+//     mirotaba-cli [--settings FILE] convert [--layout LAYOUT.cfg | --copybook COPYFILE] DATAFILE...
 
 #include <iosfwd>
 #include <string>

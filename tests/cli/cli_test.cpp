@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"convert", "--layuot", "a.cfg", "d.txt"},
                   2,
                   "mirotaba-cli: unknown option --layuot"},
-        UsageCase{"no_layout", {"convert", "d.txt"}, 2, "mirotaba-cli: convert needs --layout"},
+        UsageCase{"layout_and_copybook",
+                  {"convert", "--layout", "a.cfg", "--copybook", "a.cpy", "d.txt"},
+                  2,
+                  "mirotaba-cli: convert takes --layout or --copybook, not both"},
         UsageCase{"no_data_file",
                   {"convert", "--layout", "a.cfg"},
                   2,
@@ -103,6 +106,7 @@ struct ConvertCase {
     int status;
     std::vector<std::string> errLines;  // "<file>: <message>", names in the workspace; "{dir}" is its path
     std::vector<std::pair<std::string, std::string>> files;  // name and expected content
+    std::vector<std::string> written = {};  // the files named on standard output, names of the workspace
 };
 
 class Convert : public ::testing::TestWithParam<ConvertCase> {};
@@ -131,7 +135,9 @@ TEST_P(Convert, ConvertsAndReports) {
     }
     EXPECT_EQ(o.err, expectedErr);
     EXPECT_EQ(o.status, c.status);
-    EXPECT_EQ(o.out, "");
+    std::string expectedOut;
+    for (const std::string& name : c.written) expectedOut += ws.File(name) + "\n";
+    EXPECT_EQ(o.out, expectedOut);
     for (const auto& [name, content] : c.files) {
         EXPECT_EQ(ReadFile(ws.File(name)), content) << name;
     }
@@ -151,14 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--layout", "layout.cfg", "D01.txt"},
                     0,
                     {},
-                    {{"SJIS-D01.txt", kD01Text}, {"D01-SJIS.csv", kD01Csv}, {"EQ-D01-SJIS.csv", kD01Eq}}},
+                    {{"SJIS-D01.txt", kD01Text}, {"D01-SJIS.csv", kD01Csv}, {"EQ-D01-SJIS.csv", kD01Eq}},
+                    {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
         ConvertCase{"packed_layout_merges_first",
                     nullptr,
                     {"--layout=packed.cfg", "P01.txt"},
                     0,
                     {},
                     {{"P01.tmp", "A+012" + Hex("3021") + "\r\nB-987" + Hex("3022") + "\r\n"},
-                     {"SJIS-P01.txt", "A+012" + Hex("889F") + "\r\nB-987" + Hex("88A0") + "\r\n"}}},
+                     {"SJIS-P01.txt", "A+012" + Hex("889F") + "\r\nB-987" + Hex("88A0") + "\r\n"}},
+                    {"SJIS-P01.txt", "P01-SJIS.csv", "EQ-P01-SJIS.csv"}},
         ConvertCase{
             "settings_choose_subfolders",
             [](Workspace& ws) {
@@ -169,13 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"--layout", "layout.cfg", "D01.txt"},
             0,
             {},
-            {{"t/SJIS-D01.txt", kD01Text}, {"c/D01-SJIS.csv", kD01Csv}, {"e/EQ-D01-SJIS.csv", kD01Eq}}},
+            {{"t/SJIS-D01.txt", kD01Text}, {"c/D01-SJIS.csv", kD01Csv}, {"e/EQ-D01-SJIS.csv", kD01Eq}},
+            {"t/SJIS-D01.txt", "c/D01-SJIS.csv", "e/EQ-D01-SJIS.csv"}},
         ConvertCase{"missing_data_file_among_others",
                     nullptr,
                     {"--layout", "layout.cfg", "gone.txt", "D01.txt"},
                     1,
                     {"gone.txt: gone.txt を開けません"},
-                    {{"SJIS-D01.txt", kD01Text}}},
+                    {{"SJIS-D01.txt", kD01Text}},
+                    {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
         ConvertCase{"output_cannot_be_created",
                     [](Workspace& ws) { std::filesystem::create_directory(ws.File("D01-SJIS.csv")); },
                     {"--layout", "layout.cfg", "D01.txt"},
@@ -240,7 +250,7 @@ TEST(Program, RunsFromTheShell) {
     Workspace ws;
     for (const Case& c :
          {Case{"help", "--help >out.txt", 0, ""},
-          Case{"usage_error", "convert", 2, "mirotaba-cli: convert needs --layout"},
+          Case{"usage_error", "convert", 2, "mirotaba-cli: convert needs at least one data file"},
           Case{"converts", "--settings settings.ini convert --layout layout.cfg D01.txt", 0, ""},
           Case{"missing_file", "--settings settings.ini convert --layout layout.cfg gone.txt D01.txt", 1,
                "gone.txt: gone.txt を開けません\n"}}) {

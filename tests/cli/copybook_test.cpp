@@ -1,0 +1,208 @@
+// mirotaba-cli convert with a COPY clause: --copybook, and each data file's own COPY-clause file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "common/cp932.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// A folder holding the sample of examples/, where the outputs go. Without a settings file
+// the defaults hold: outputs beside the data file, COPY-clause files end in ".txt".
+struct Workspace {
+    TempDir dir;
+    Workspace() {
+        for (const char* name : {"orders.txt", "orders.dat", "orders.bin"}) {
+            std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name,
+                                       dir.File(name));
+        }
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+    void Copy(const std::string& from, const std::string& to) const {
+        std::filesystem::copy_file(File(from), File(to));
+    }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs "convert" with the arguments; names without a leading "-" are files of the workspace.
+Outcome Convert(const Workspace& ws, const std::vector<std::string>& args) {
+    std::vector<std::string> line = {"convert"};
+    for (const std::string& a : args) line.push_back(a.rfind("-", 0) == 0 ? a : ws.File(a));
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = ws.File("mirotaba.ini");
+    std::ostringstream out, err;
+    Outcome o;
+    o.status = cli::RunCli(line, out, err, env);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// The sample converts the same way with --copybook and with its own COPY-clause file: its
+// header rows head the CSV file, and the packed fields come from the binary transfer.
+TEST(CliCopybook, SampleConverts) {
+    const std::vector<std::vector<std::string>> ways = {{"--copybook", "orders.txt", "orders.dat"},
+                                                        {"orders.dat"}};
+    for (const auto& args : ways) {
+        SCOPED_TRACE(args.front());
+        Workspace ws;
+        Outcome o = Convert(ws, args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, ws.File("SJIS-orders.txt") + "\n" + ws.File("orders-SJIS.csv") + "\n" +
+                             ws.File("EQ-orders-SJIS.csv") + "\n");
+
+        const std::vector<std::string> csv = Lines(ReadFile(ws.File("orders-SJIS.csv")));
+        ASSERT_EQ(csv.size(), 15u);  // ten header rows (levels 1 to 10), five records
+        EXPECT_EQ(csv[0], Sjis("受注レコード,") + std::string(17, ','));
+        EXPECT_EQ(csv[4],
+                  Sjis("受注番号,受注日,顧客,,明細(1),,,明細(2),,,明細(3),,,合計金額,値引額,備考(1),備考(2),"
+                       "状態区分,"));
+        EXPECT_EQ(
+            csv[9],
+            Sjis(",,顧客コード,顧客名,商品コード,数量,単価,商品コード,数量,単価,商品コード,数量,単価,,,,,,"));
+        // A packed byte 15 hex (the unit price 15800.00) that the text transfer holds as CR LF.
+        EXPECT_EQ(csv[10],
+                  Sjis("A2401001,20240115,C00012,山田商事株式会社,P-1001,00002,+0001580.00,P-2050,00010,"
+                       "+0015800.00,,00000,+0000000.00,+000160160.00,-0001000,至急,,1"));
+        // Negative zoned and packed values.
+        EXPECT_EQ(csv[12], Sjis("A2401003,20240116,C00012,山田商事株式会社,P-1001,-00001,+0001230.00,,00000,"
+                                "+0000000.00,,00000,+0000000.00,-000001230.00,0000000,返品,,2"));
+        EXPECT_EQ(Lines(ReadFile(ws.File("EQ-orders-SJIS.csv"))).size(), 15u);
+        EXPECT_EQ(Lines(ReadFile(ws.File("SJIS-orders.txt"))).size(), 5u);
+    }
+}
+
+struct FailCase {
+    const char* name;
+    std::function<void(Workspace&)> setUp;
+    std::vector<std::string> args;
+    std::vector<std::string> errLines;      // "<file>: <message>" with the file's name in the workspace
+    std::vector<std::string> converted;     // data files whose outputs are written
+    std::vector<std::string> notConverted;  // data files without outputs
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliCopybookFails : public ::testing::TestWithParam<FailCase> {};
+
+// A COPY clause that is missing or does not load completely converts nothing with it; the
+// other data files of the command still convert, and the exit status tells of the failure.
+TEST_P(CliCopybookFails, ReportAndConvertNothingWithIt) {
+    const FailCase& c = GetParam();
+    Workspace ws;
+    if (c.setUp) c.setUp(ws);
+    Outcome o = Convert(ws, c.args);
+    std::string err;
+    for (const std::string& line : c.errLines) {
+        std::string expanded = line;
+        for (size_t at; (at = expanded.find("{dir}")) != std::string::npos;)
+            expanded.replace(at, 5, ws.dir.Path());
+        err += ws.dir.Path() + expanded + "\n";
+    }
+    EXPECT_EQ(o.err, err);
+    EXPECT_EQ(o.status, 1);
+    for (const std::string& base : c.converted) {
+        EXPECT_NE(ReadFile(ws.File(base + "-SJIS.csv")), "") << base;
+        EXPECT_NE(o.out.find(ws.File("SJIS-" + base + ".txt")), std::string::npos) << base;
+    }
+    for (const std::string& base : c.notConverted) {
+        EXPECT_FALSE(test::Exists(ws.File("SJIS-" + base + ".txt"))) << base;
+        EXPECT_EQ(o.out.find(ws.File("SJIS-" + base + ".txt")), std::string::npos) << base;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliCopybookFails,
+    ::testing::Values(FailCase{"no_copy_clause_file",
+                               [](Workspace& ws) { WriteFile(ws.File("A.dat"), "AB\r\n"); },
+                               {"A.dat", "orders.dat"},
+                               {"A.txt: Copy句ファイルがありません"},
+                               {"orders"},
+                               {"A"}},
+                      FailCase{"load_ends_with_message",
+                               [](Workspace& ws) {
+                                   WriteFile(ws.File("B.txt"),
+                                             "01 R.\r\n05 A PIC X(2).\r\n05 C REDEFINES A PIC 9(2).\r\n");
+                                   WriteFile(ws.File("B.dat"), "AB\r\n");
+                               },
+                               {"B.dat", "orders.dat"},
+                               {"B.txt: REDEFINES はサポートされていません"},
+                               {"orders"},
+                               {"B"}},
+                      // The old layout of an earlier data file must not be used for the next one.
+                      FailCase{"walk_ends_with_message_after_good_file",
+                               [](Workspace& ws) {
+                                   WriteFile(ws.File("C.txt"), "05 A PIC 9(4) COMP SYNC.\r\n");
+                                   ws.Copy("orders.dat", "C.dat");
+                                   ws.Copy("orders.bin", "C.bin");
+                               },
+                               {"orders.dat", "C.dat"},
+                               {"C.txt: SYNC はサポートされていません"},
+                               {"orders"},
+                               {"C"}},
+                      FailCase{"copybook_ends_with_message",
+                               [](Workspace& ws) { WriteFile(ws.File("D.cpy"), "05 A PIC X(2)\r\n"); },
+                               {"--copybook", "D.cpy", "orders.dat"},
+                               {"D.cpy: Copy句ファイルの最後にピリオドがありません"},
+                               {},
+                               {"orders"}},
+                      FailCase{"copybook_level_not_a_number",
+                               [](Workspace& ws) { WriteFile(ws.File("E.cpy"), "5 A PIC X.\r\n"); },
+                               {"--copybook", "E.cpy", "orders.dat"},
+                               {"E.cpy: '5 ' is not a valid integer value."},
+                               {},
+                               {"orders"}},
+                      FailCase{"copybook_missing",
+                               nullptr,
+                               {"--copybook", "none.cpy", "orders.dat"},
+                               {"none.cpy: Cannot open file \"{dir}none.cpy\". File not found."},
+                               {},
+                               {"orders"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The own COPY-clause file takes the COPY-clause extension of the settings.
+TEST(CliCopybook, CopyExtensionFromSettings) {
+    Workspace ws;
+    ws.Copy("orders.txt", "orders.cpy");
+    std::filesystem::remove(ws.File("orders.txt"));
+    WriteFile(ws.File("s.ini"), "[FileExt]\r\nCopyExt=.cpy\r\n");
+    std::vector<std::string> line = {"--settings", ws.File("s.ini"), "convert", ws.File("orders.dat")};
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli(line, out, err, cli::CliEnvironment{}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Lines(ReadFile(ws.File("orders-SJIS.csv"))).size(), 15u);
+}
+
+}  // namespace
+}  // namespace mirotaba
