@@ -43,15 +43,6 @@ std::string Filter(std::string_view description, std::string_view patternExt) {
 
 constexpr const char* kVersionText = "Mirotaba Version 1.4f";
 
-// Interim until the shared dispatch lands.
-void Dispatch(ConversionContext& context, const std::string& dataPath) {
-    if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
-        MergePackedFields(context, dataPath);
-    } else {
-        ConvertDataFile(context, dataPath);
-    }
-}
-
 }  // namespace
 
 std::string CopyPatternExt(std::string_view copyExt) {
@@ -165,7 +156,7 @@ std::string TForm1::ChooseOpenFile(const std::string& filter) {
 // folder the current one.
 void TForm1::ConvertChosenFile(const std::string& dataPath) {
     ConversionContext context{Window, Fields, Config, Headers};
-    Dispatch(context, dataPath);
+    ConvertWithDispatch(context, dataPath);
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
 }
