@@ -26,7 +26,7 @@ class CopyWalker {
     // describe no field and are passed over.
     // Throws ConvertError for a level or count that does not convert, and CopyLoadStopped when
     // the load must end after a message (a second " PIC ", a word or picture the record cannot be
-    // read with, an OCCURS count below 1 or beyond the layout's 2000 fields, a level above 20).
+    // read with, an OCCURS count below 1 or beyond 100,000 fields, a level above 20).
     void WalkCopyLevels(int parentLevel);
 
   private:

@@ -19,9 +19,9 @@ constexpr std::string_view kPic = " PIC ";
 constexpr std::string_view kOccurs = " OCCURS ";
 // Text taken behind " PIC " and behind " OCCURS ".
 constexpr size_t kClauseTextMax = 512;
-// The layout holds at most this many fields; an OCCURS that alone asks for more cannot be read
-// (and would only fill memory).
-constexpr int64_t kMaxLayoutFields = 2000;
+// An OCCURS that asks for more fields than this is taken for a mistake: no real record has so
+// many, and reading it would only fill memory.
+constexpr int64_t kMaxLayoutFields = 100000;
 constexpr int kMaxLevel = kHeaderLevels - 1;
 
 const std::string& NotSupported() {

@@ -261,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"OccursZeroItem", {"05 F PIC X OCCURS 0."}, "OCCURS 0 はサポートされていません"},
         StopCase{
             "OccursNegativeGroup", {"05 G OCCURS -2.", "10 F PIC X."}, "OCCURS -2 はサポートされていません"},
-        StopCase{"OccursBeyondLayout", {"05 F PIC X OCCURS 2001."}, "OCCURS 2001 はサポートされていません"},
+        StopCase{"OccursBeyondLayout", {"05 F PIC X OCCURS 100001."}, "OCCURS 100001 はサポートされていません"},
         StopCase{"GroupBeyondLayout",
-                 {"05 G OCCURS 100.", "10 H OCCURS 30.", "15 F PIC X."},
-                 "OCCURS 100 はサポートされていません"},
+                 {"05 G OCCURS 9999.", "10 H OCCURS 9999.", "15 F PIC X."},
+                 "OCCURS 9999 はサポートされていません"},
         StopCase{"LevelAbove20", {"05 F PIC X.", "77 W PIC X."}, "レベル 77 はサポートされていません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
