@@ -1,0 +1,15 @@
+// The desktop program: the main window with its menu, panes and status bar.
+
+#include <QApplication>
+
+#include "common/paths.h"
+#include "gui/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mirotaba"));
+    mirotaba::gui::MainWindow window(mirotaba::ExecutablePath());
+    window.Start();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The main window on the screen: the layout pane along the right edge, the listing pane filling
+// the rest, the status bar with its one panel (and a progress bar during a conversion) and the
+// main menu. It owns the window's logic (TForm1) and is the screen that logic talks to.
+//
+// Every command runs a TForm1 handler through its error-box wrapper, after the text typed into
+// the panes has been handed to them. The modal parts (message, question, error box, file dialog,
+// the help viewer) are virtual, so that a test can answer them without a dialog.
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/tform1.h"
+#include "common/window_ops.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+
+namespace mirotaba::gui {
+
+class SettingsWindow;
+
+// Sets up a file dialog for a request: its mode, filters, selected filter, folder, file name and
+// default extension.
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
+class MainWindow : public QMainWindow, public WindowOps {
+    Q_OBJECT
+
+  public:
+    // exePath names the files beside the executable (settings, start-up text, help).
+    explicit MainWindow(const std::string& exePath, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs FormCreate and applies the stored bounds; call it once, before showing the window.
+    void Start();
+
+    TForm1& Form() { return *form_; }
+    QPlainTextEdit* LayoutPane() const { return memo1_; }   // Memo1
+    QPlainTextEdit* ListingPane() const { return memo2_; }  // Memo2
+    QLabel* StatusPanel() const { return statusPanel_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+    SettingsWindow* SettingsDialog() const { return settings_; }
+    // A menu item or a menu (its menu action) by its name ("O1", "F1", ...); nullptr when unknown.
+    QAction* Action(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+
+    // Runs a TForm1 handler as a command: the panes get the user's typing first, an error that
+    // escapes shows the common error box, and the status bar shows the last status at the end.
+    // A command that arrives while another runs is dropped (only the event loop of a modal box
+    // could deliver it, and the main window is blocked then).
+    template <typename R, typename... Params, typename... Args>
+    void Command(R (TForm1::*handler)(Params...), Args&&... args) {
+        if (busy_) return;
+        BeginCommand();
+        form_->Run(handler, std::forward<Args>(args)...);
+        EndCommand();
+    }
+    bool Busy() const { return busy_; }
+
+    // The least time between two repaints of the status bar during a command (50 ms: about 20
+    // times a second). 0 repaints it at every change.
+    void SetStatusRepaintInterval(int ms) { statusRepaintMs_ = ms; }
+
+    // ---- WindowOps ---------------------------------------------------------------------
+    void StatusChanged(std::string_view status) override;
+    void CaptionChanged(std::string_view caption) override;
+    void ShowMessage(std::string_view text) override;
+    Answer Ask(std::string_view text) override;
+    void ShowError(std::string_view text, std::string_view title) override;
+    std::optional<FileDialogResult> ChooseFile(const FileDialogRequest& request) override;
+    void OpenDocument(const std::string& path) override;
+    void CloseWindow() override;
+    void ShowSettingsDialog() override;
+
+    void PaneReset(const TextPane& pane) override;
+    void PaneLineAdded(const TextPane& pane, const std::string& line) override;
+    void PaneStateChanged(const TextPane& pane) override;
+    void PaneSelected(const TextPane& pane, int start, int length) override;
+
+  protected:
+    // Called after each repaint of the status bar with the text it shows.
+    virtual void StatusPainted(const QString& text) { (void)text; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    struct PaneWidget {
+        QPlainTextEdit* edit = nullptr;
+        bool typedSinceSync = false;  // the user changed the text since the pane last had it
+        bool caretToEnd = false;      // lines were appended: the caret follows them to the end
+    };
+
+    void BuildMenu();
+    void BeginCommand();
+    void EndCommand();
+    void PushTypedText();
+    void PaintStatus(bool letEventsIn);
+    void MoveCaretsToEnd();
+    void BeforeModalBox();
+    PaneWidget& WidgetOf(const TextPane& pane);
+    void RunDrop(const std::string& path);
+    QString DialogTitle() const;
+
+    std::unique_ptr<TForm1> form_;
+    PaneWidget layout_;
+    PaneWidget listing_;
+    QPlainTextEdit* memo1_ = nullptr;
+    QPlainTextEdit* memo2_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    SettingsWindow* settings_ = nullptr;
+
+    int updatingPanes_ = 0;  // > 0 while the program itself changes the widgets' text
+    bool busy_ = false;      // a command is running
+    bool closeRequested_ = false;
+    std::string status_;  // the last status text
+    bool statusShown_ = true;
+    QElapsedTimer statusClock_;
+    int statusRepaintMs_ = 50;
+    std::deque<std::string> pendingDrops_;  // files dropped while a command ran
+};
+
+}  // namespace mirotaba::gui

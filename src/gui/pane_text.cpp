@@ -1,0 +1,116 @@
+#include "gui/pane_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/cp932.h"
+#include "common/text_pane.h"
+
+namespace mirotaba::gui {
+
+QString FromSjis(std::string_view sjis) {
+    const std::string utf8 = Cp932ToUtf8(sjis);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToSjis(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return Utf8ToCp932(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+QString DisplayText(const TextPane& pane) {
+    std::string joined;
+    const auto& lines = pane.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += lines[i];
+    }
+    if (pane.EndsWithBreak()) joined += '\n';
+    // Line feeds are single bytes in Shift_JIS and never part of a double-byte character.
+    return FromSjis(joined);
+}
+
+std::string TypedTextToSjis(const QString& typed, const TextPane& pane) {
+    std::string text;
+    const QStringList lines = typed.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        const QByteArray utf8 = lines[i].toUtf8();
+        const std::string_view typedLine(utf8.constData(), static_cast<size_t>(utf8.size()));
+        if (i < pane.Count() && Cp932ToUtf8(pane.Line(static_cast<int>(i))) == typedLine) {
+            text += pane.Line(static_cast<int>(i));
+        } else {
+            text += Utf8ToCp932(typedLine);
+        }
+    }
+    return text;
+}
+
+int CharPosition(const std::vector<std::string>& lines, long long bytePos) {
+    if (bytePos <= 0) return 0;
+    long long lineStart = 0;
+    long long chars = 0;
+    for (const std::string& line : lines) {
+        const long long length = static_cast<long long>(line.size());
+        if (bytePos <= lineStart + length) {
+            return static_cast<int>(chars + static_cast<long long>(Cp932CharCount(
+                                                line, static_cast<size_t>(bytePos - lineStart))));
+        }
+        const long long lineChars = static_cast<long long>(Cp932CharCount(line, line.size()));
+        if (bytePos < lineStart + length + 2) return static_cast<int>(chars + lineChars);
+        chars += lineChars + 1;
+        lineStart += length + 2;
+    }
+    return static_cast<int>(std::min<long long>(chars, INT32_MAX));
+}
+
+QStringList NameFilters(std::string_view filter) {
+    QStringList parts;
+    size_t pos = 0;
+    while (true) {
+        size_t bar = filter.find('|', pos);
+        parts << FromSjis(
+            filter.substr(pos, bar == std::string_view::npos ? std::string_view::npos : bar - pos));
+        if (bar == std::string_view::npos) break;
+        pos = bar + 1;
+    }
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+namespace {
+
+bool ReadDigits(std::string_view text, long long& value) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<Progress> ParseProgress(std::string_view status) {
+    const size_t slash = status.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    Progress p;
+    if (!ReadDigits(status.substr(0, slash), p.done) || !ReadDigits(status.substr(slash + 1), p.total)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+bool IsCount(std::string_view status) {
+    long long value = 0;
+    return ReadDigits(status, value);
+}
+
+}  // namespace mirotaba::gui

@@ -1,0 +1,94 @@
+// Saves pictures of the desktop program for a reviewer: the main window after converting a
+// sample data file (window.png), its visible menus opened (menus.png), and the settings dialog
+// (settings.png).
+//   gui_snapshot OUTDIR [DATAFILE]
+// DATAFILE defaults to the sample order file of the GUI tests; its COPY-clause file (same name,
+// extension .txt) must stand beside it. Without a display the pictures are drawn off screen.
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <filesystem>
+#include <iostream>
+
+#include "gui/settings_window.h"
+#include "recording_window.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: gui_snapshot OUTDIR [DATAFILE]\n";
+        return 2;
+    }
+    const fs::path outDir = fs::absolute(argv[1]);
+    const fs::path data = argc > 2 ? fs::path(argv[2]) : fs::path(MIROTABA_TEST_DATA) / "gui" / "orders.dat";
+    fs::create_directories(outDir);
+
+    // The program's files (settings, outputs) go to a scratch folder.
+    mirotaba::test::TempDir scratch;
+    const fs::path work = fs::path(scratch.Path());
+    for (const char* ext : {"", ".txt", ".bin"}) {
+        fs::path from = data;
+        if (*ext) from.replace_extension(ext);
+        fs::path to = work / data.filename();
+        if (*ext) to.replace_extension(ext);
+        if (fs::exists(from)) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    }
+
+    mirotaba::test::RecordingWindow window((work / "mirotaba").string());
+    window.Start();
+    window.show();
+    window.Command(&mirotaba::TForm1::WMDropFiles,
+                   std::vector<std::string>{(work / data.filename()).string()});
+    QApplication::processEvents();
+    for (const QString& m : window.messages) std::cerr << "message: " << m.toStdString() << "\n";
+    for (const auto& e : window.errors) std::cerr << "error: " << e.first.toStdString() << "\n";
+
+    bool ok = window.grab().save(QString::fromStdString((outDir / "window.png").string()));
+
+    // The visible menus side by side, each opened below its title.
+    QList<QPixmap> menus;
+    for (QAction* action : window.menuBar()->actions()) {
+        if (!action->isVisible() || !action->menu()) continue;
+        QMenu* menu = action->menu();
+        menu->popup(window.mapToGlobal(window.menuBar()->actionGeometry(action).bottomLeft()));
+        QApplication::processEvents();
+        menus << menu->grab();
+        menu->hide();
+    }
+    int width = 0, height = 0;
+    for (const QPixmap& m : menus) {
+        width += m.width() + 8;
+        height = std::max(height, m.height());
+    }
+    QPixmap strip(std::max(width, 1), std::max(height, 1));
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    int x = 0;
+    for (const QPixmap& m : menus) {
+        painter.drawPixmap(x, 0, m);
+        x += m.width() + 8;
+    }
+    painter.end();
+    ok = strip.save(QString::fromStdString((outDir / "menus.png").string())) && ok;
+
+    window.Action(QStringLiteral("O6"))->trigger();
+    QApplication::processEvents();
+    ok = window.SettingsDialog()->grab().save(QString::fromStdString((outDir / "settings.png").string())) &&
+         ok;
+
+    std::cout << (outDir / "window.png").string() << "\n"
+              << (outDir / "menus.png").string() << "\n"
+              << (outDir / "settings.png").string() << "\n";
+    return ok ? 0 : 1;
+}
