@@ -18,15 +18,27 @@ if [[ $# -gt 0 ]]; then
   exec "$cli" convert "$@"
 fi
 
+no_window_hint() {
+  echo "  ./run.sh DATAFILE            (the layout comes from DATAFILE's COPY-clause file)"
+  echo "  ./run.sh examples/orders.dat (the sample)"
+  echo "  $cli convert --layout LAYOUT.cfg DATAFILE"
+}
+
 if [[ ! -x "$gui" ]]; then
   echo "The window is not built yet. Convert a data file with its COPY-clause file with:"
-  echo "  ./run.sh DATAFILE"
+  no_window_hint
   exit 0
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display is available for the window. Convert a data file without one:"
-  echo "  ./run.sh DATAFILE            (the layout comes from DATAFILE's COPY-clause file)"
-  echo "  $cli convert --layout LAYOUT.cfg DATAFILE"
+  no_window_hint
   exit 1
 fi
-exec "$gui"
+status=0
+"$gui" || status=$?
+if [[ $status -eq 134 ]]; then
+  # Qt stops this way when it cannot reach the display it was given.
+  echo "The window could not open on the display \"${WAYLAND_DISPLAY:-${DISPLAY:-}}\". Convert a data file without one:" >&2
+  no_window_hint >&2
+fi
+exit "$status"

@@ -2,8 +2,9 @@
 // sample data file (window.png), its visible menus opened (menus.png), and the settings dialog
 // (settings.png).
 //   gui_snapshot OUTDIR [DATAFILE]
-// DATAFILE defaults to the sample order file of the GUI tests; its COPY-clause file (same name,
-// extension .txt) must stand beside it. Without a display the pictures are drawn off screen.
+// DATAFILE defaults to the sample in examples/ (else the order file of the GUI tests); its
+// COPY-clause file (same name, extension .txt) and any binary transfer (.bin) stand beside it.
+// Without a display the pictures are drawn off screen.
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path outDir = fs::absolute(argv[1]);
-    const fs::path data = argc > 2 ? fs::path(argv[2]) : fs::path(MIROTABA_TEST_DATA) / "gui" / "orders.dat";
+    fs::path data = fs::path(MIROTABA_SOURCE_DIR) / "examples" / "orders.dat";
+    if (argc > 2) {
+        data = argv[2];
+    } else if (!fs::exists(data)) {
+        data = fs::path(MIROTABA_TEST_DATA) / "gui" / "orders.dat";
+    }
     fs::create_directories(outDir);
 
     // The program's files (settings, outputs) go to a scratch folder.
