@@ -1,5 +1,8 @@
 #include "convert/nkf.h"
 
+#include <array>
+#include <cstring>
+
 namespace mirotaba::nkf {
 
 bool NkfLoaded = true;
@@ -15,10 +18,6 @@ constexpr int kColumns = 94;
 
 static_assert(sizeof(kIbmExtCodes) / sizeof(kIbmExtCodes[0]) == (kLastIbmRow - kFirstIbmRow + 1) * kColumns,
               "one code per pair of the IBM extension rows");
-
-inline bool IsJisByte(unsigned char b) {
-    return b >= 0x21 && b <= 0x7E;
-}
 
 // Writes the Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) to out[0], out[1].
 inline void PairToSjis(unsigned char row, unsigned char column, char* out) {
@@ -39,6 +38,22 @@ inline void PairToSjis(unsigned char row, unsigned char column, char* out) {
     out[1] = static_cast<char>(trail);
 }
 
+// The Shift_JIS bytes of every JIS pair, row-major from 0x21 0x21, computed once.
+using PairTable = std::array<std::array<char, 2>, kColumns * kColumns>;
+
+PairTable MakePairTable() {
+    PairTable table{};
+    for (int row = 0; row < kColumns; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            PairToSjis(static_cast<unsigned char>(0x21 + row), static_cast<unsigned char>(0x21 + column),
+                       table[static_cast<size_t>(row * kColumns + column)].data());
+        }
+    }
+    return table;
+}
+
+const PairTable kPairs = MakePairTable();
+
 enum class Escape { None, KanjiIn, KanjiOut };
 
 // The shift sequence that starts at input[pos], if any (each is three bytes long).
@@ -55,11 +70,16 @@ Escape EscapeAt(std::string_view input, size_t pos) {
 
 void ConvertSpanInPlace(char* data, size_t length) {
     for (size_t i = 0; i + 1 < length; i += 2) {
+        const unsigned row = static_cast<unsigned char>(data[i]) - 0x21u;
+        const unsigned column = static_cast<unsigned char>(data[i + 1]) - 0x21u;
+        constexpr unsigned kJisBytes = kColumns;  // 0x21..0x7E
+        if (row < kJisBytes && column < kJisBytes) {
+            std::memcpy(data + i, kPairs[row * kJisBytes + column].data(), 2);
+            continue;
+        }
         const auto first = static_cast<unsigned char>(data[i]);
         const auto second = static_cast<unsigned char>(data[i + 1]);
-        if (IsJisByte(first) && IsJisByte(second)) {
-            PairToSjis(first, second, data + i);
-        } else if (first != 0x20 || second != 0x20) {
+        if (first != 0x20 || second != 0x20) {
             // The geta mark keeps the place of a pair that holds no JIS code.
             data[i] = static_cast<char>(0x81);
             data[i + 1] = static_cast<char>(0xAC);
