@@ -1,6 +1,6 @@
-// Saves pictures of the desktop program for a reviewer: the main window after converting a
-// sample data file (window.png), its visible menus opened (menus.png), and the settings dialog
-// (settings.png).
+// Saves pictures of the desktop program for a reviewer: the main window at start with its
+// start-up text (start.png), after converting a sample data file (window.png), its visible menus
+// opened (menus.png), and the settings dialog (settings.png).
 //   gui_snapshot OUTDIR [DATAFILE]
 // DATAFILE defaults to the sample in examples/ (else the order file of the GUI tests); its
 // COPY-clause file (same name, extension .txt) and any binary transfer (.bin) stand beside it.
@@ -51,16 +51,21 @@ int main(int argc, char** argv) {
         if (fs::exists(from)) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     }
 
+    const fs::path startup = fs::path(MIROTABA_GUI_DIR) / "mirotaba.txt";
+    if (fs::exists(startup)) fs::copy_file(startup, work / "mirotaba.txt");
+
     mirotaba::test::RecordingWindow window((work / "mirotaba").string());
     window.Start();
     window.show();
+    QApplication::processEvents();
+    bool ok = window.grab().save(QString::fromStdString((outDir / "start.png").string()));
     window.Command(&mirotaba::TForm1::WMDropFiles,
                    std::vector<std::string>{(work / data.filename()).string()});
     QApplication::processEvents();
     for (const QString& m : window.messages) std::cerr << "message: " << m.toStdString() << "\n";
     for (const auto& e : window.errors) std::cerr << "error: " << e.first.toStdString() << "\n";
 
-    bool ok = window.grab().save(QString::fromStdString((outDir / "window.png").string()));
+    ok = window.grab().save(QString::fromStdString((outDir / "window.png").string())) && ok;
 
     // The visible menus side by side, each opened below its title.
     QList<QPixmap> menus;
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
     ok = window.SettingsDialog()->grab().save(QString::fromStdString((outDir / "settings.png").string())) &&
          ok;
 
-    std::cout << (outDir / "window.png").string() << "\n"
+    std::cout << (outDir / "start.png").string() << "\n"
+              << (outDir / "window.png").string() << "\n"
               << (outDir / "menus.png").string() << "\n"
               << (outDir / "settings.png").string() << "\n";
     return ok ? 0 : 1;
