@@ -251,7 +251,9 @@ void MainWindow::EndCommand() {
     busy_ = false;
     MoveCaretsToEnd();
     PaintStatus(false);
-    if (!pendingDrops_.empty()) {
+    if (closeAfterCommand_) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (!pendingDrops_.empty()) {
         std::string path = std::move(pendingDrops_.front());
         pendingDrops_.pop_front();
         QMetaObject::invokeMethod(
@@ -286,11 +288,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A command in progress finishes first; only its own Exit closes the window meanwhile.
+    // A command in progress finishes first, then the window closes; only the command's own
+    // Exit closes it meanwhile.
     if (busy_ && !closeRequested_) {
+        closeAfterCommand_ = true;
         event->ignore();
         return;
     }
+    closeAfterCommand_ = false;
     closeRequested_ = false;
     PushTypedText();
     WindowBounds& b = form_->Bounds;

@@ -127,10 +127,11 @@ class MainWindow : public QMainWindow, public WindowOps {
     QProgressBar* progress_ = nullptr;
     SettingsWindow* settings_ = nullptr;
 
-    int updatingPanes_ = 0;  // > 0 while the program itself changes the widgets' text
-    bool busy_ = false;      // a command is running
-    bool closeRequested_ = false;
-    std::string status_;  // the last status text
+    int updatingPanes_ = 0;           // > 0 while the program itself changes the widgets' text
+    bool busy_ = false;               // a command is running
+    bool closeRequested_ = false;     // the running command closes the window itself
+    bool closeAfterCommand_ = false;  // the window was asked to close while a command ran
+    std::string status_;              // the last status text
     bool statusShown_ = true;
     QElapsedTimer statusClock_;
     int statusRepaintMs_ = 50;

@@ -169,19 +169,23 @@ void MainWindowTest::startShowsStoredState() {
     QVERIFY(window->acceptDrops());
 }
 
+enum class Closing { TitleBar, ExitCommand, DuringCommand };
+Q_DECLARE_METATYPE(Closing)
+
 void MainWindowTest::closingStoresGeometry_data() {
-    QTest::addColumn<bool>("byExitCommand");
+    QTest::addColumn<Closing>("how");
     QTest::addColumn<int>("answer");  // to the question about the typed layout, -1 for none
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("closed");
 
-    QTest::newRow("title bar: no question about the layout") << false << -1 << 0 << true;
-    QTest::newRow("Exit, layout not saved") << true << int(Answer::No) << 1 << true;
-    QTest::newRow("Exit, cancelled") << true << int(Answer::Cancel) << 1 << false;
+    QTest::newRow("title bar: no question about the layout") << Closing::TitleBar << -1 << 0 << true;
+    QTest::newRow("Exit, layout not saved") << Closing::ExitCommand << int(Answer::No) << 1 << true;
+    QTest::newRow("Exit, cancelled") << Closing::ExitCommand << int(Answer::Cancel) << 1 << false;
+    QTest::newRow("asked while a command runs: after it") << Closing::DuringCommand << -1 << 0 << true;
 }
 
 void MainWindowTest::closingStoresGeometry() {
-    QFETCH(bool, byExitCommand);
+    QFETCH(Closing, how);
     QFETCH(int, answer);
     QFETCH(int, questions);
     QFETCH(bool, closed);
@@ -192,10 +196,23 @@ void MainWindowTest::closingStoresGeometry() {
     Type(window->LayoutPane(), QStringLiteral("X10"));
     if (answer >= 0) window->answers.push_back(static_cast<Answer>(answer));
 
-    if (byExitCommand) {
-        window->Action(QStringLiteral("X1"))->trigger();
-    } else {
-        window->close();
+    switch (how) {
+        case Closing::TitleBar:
+            window->close();
+            break;
+        case Closing::ExitCommand:
+            window->Action(QStringLiteral("X1"))->trigger();
+            break;
+        case Closing::DuringCommand:
+            window->whileMessageShown = [&] {
+                window->close();
+                QVERIFY(window->isVisible());
+                QVERIFY(!Exists(dir.File("mirotaba.ini")));
+            };
+            window->Action(QStringLiteral("V1"))->trigger();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(int(window->messages.size()), 1);
+            break;
     }
     QCOMPARE(int(window->questions.size()), questions);
     if (questions > 0) QVERIFY(window->questions.front().endsWith(QStringLiteral(" を保存しますか?")));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,13 @@ class RecordingWindow : public gui::MainWindow {
     // Answers, front first; an empty queue answers Cancel and cancels a file dialog.
     std::deque<Answer> answers;
     std::deque<std::string> files;
+    // Runs while a message is shown, as if the user did something meanwhile.
+    std::function<void()> whileMessageShown;
 
-    void ShowMessage(std::string_view text) override { messages.push_back(gui::FromSjis(text)); }
+    void ShowMessage(std::string_view text) override {
+        messages.push_back(gui::FromSjis(text));
+        if (whileMessageShown) whileMessageShown();
+    }
     Answer Ask(std::string_view text) override {
         questions.push_back(gui::FromSjis(text));
         if (answers.empty()) return Answer::Cancel;
