@@ -2,7 +2,9 @@
 // side into the merged file, in which every COMP-3 field stands as a sign and its digits.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -19,6 +21,8 @@ namespace mirotaba {
 namespace {
 
 constexpr size_t kReadBuffer = 1 << 20;
+// Bytes behind a buffer's end that may be read (and, in a line, written) by 16-byte moves.
+constexpr size_t kSlack = 16;
 constexpr uint64_t kStatusEvery = 4096;  // records between two updates of the count
 
 // Bytes of a file front to back through a large buffer. With dropFinalEofMark a byte 0x1A that
@@ -26,7 +30,7 @@ constexpr uint64_t kStatusEvery = 4096;  // records between two updates of the c
 class ByteReader {
   public:
     ByteReader(io::InputFile& file, bool dropFinalEofMark)
-        : file_(file), dropFinalEofMark_(dropFinalEofMark), buffer_(kReadBuffer) {}
+        : file_(file), dropFinalEofMark_(dropFinalEofMark), buffer_(kReadBuffer + kSlack) {}
 
     bool AtEnd() { return pos_ == limit_ && !Refill(); }
 
@@ -50,27 +54,47 @@ class ByteReader {
         return true;
     }
 
+    // Makes at least n bytes readable at Data() unless the file ends first (or they do not fit
+    // in the buffer); gives the number of bytes readable there.
+    size_t Ensure(size_t n) {
+        while (limit_ - pos_ < n && Fetch()) {
+        }
+        return limit_ - pos_;
+    }
+    // The readable bytes; kSlack bytes behind them may be read too (they hold no data).
+    const char* Data() const { return buffer_.data() + pos_; }
+    void Skip(size_t n) { pos_ += n; }
+
   private:
-    // Reads more; false when nothing more is left. While the file goes on, the last byte read
-    // is held back until it is known whether it is the file's last.
+    // Reads more; false when nothing more is left.
     bool Refill() {
         while (pos_ == limit_) {
-            if (done_) return false;
-            if (pos_ > 0) {
-                std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                          buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
-                end_ -= pos_;
-                pos_ = 0;
-            }
-            size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
-            end_ += got;
-            if (got == 0) {
-                done_ = true;
-                limit_ = end_;
-                if (dropFinalEofMark_ && limit_ > 0 && buffer_[limit_ - 1] == '\x1A') --limit_;
-            } else {
-                limit_ = end_ - 1;
-            }
+            if (!Fetch()) return false;
+        }
+        return true;
+    }
+
+    // Reads more behind the bytes not yet handed out; false when the file has ended or the
+    // buffer is full. While the file goes on, the last byte read is held back until it is known
+    // whether it is the file's last.
+    bool Fetch() {
+        if (done_) return false;
+        if (pos_ > 0) {
+            std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+            end_ -= pos_;
+            limit_ -= pos_;
+            pos_ = 0;
+        }
+        if (end_ == kReadBuffer) return false;
+        size_t got = file_.Read(buffer_.data() + end_, kReadBuffer - end_);
+        end_ += got;
+        if (got == 0) {
+            done_ = true;
+            limit_ = end_;
+            if (dropFinalEofMark_ && limit_ > 0 && buffer_[limit_ - 1] == '\x1A') --limit_;
+        } else {
+            limit_ = end_ - 1;
         }
         return true;
     }
@@ -181,6 +205,114 @@ RecordEnd MergeRecord(const std::vector<FieldEntry>& fields, ByteReader& text, B
     return RecordEnd::Complete;
 }
 
+// Merges records by a field list. While both files hold a whole record in their buffers (the
+// text transfer as long as it can be: every packed byte written as CR LF), the record is merged
+// straight from the buffers into a line of the merged length, which is the same for every
+// record; near the ends of the files it goes byte by byte (MergeRecord).
+class RecordMerger {
+  public:
+    explicit RecordMerger(const std::vector<FieldEntry>& fields) : fields_(fields) {
+        for (const FieldEntry& field : fields_) {
+            const auto length = static_cast<size_t>(field.FieldLength);
+            if (field.FieldComp == -1) {
+                binaryBytes_ += length;
+                mergedBytes_ += length;
+            } else if (field.FieldComp == 3) {
+                const size_t bytes = (length + 2) / 2;
+                binaryBytes_ += bytes;
+                packedBytes_ += bytes;
+                mergedBytes_ += length + 1;
+            }
+        }
+        textMost_ = binaryBytes_ + packedBytes_ + 2;
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            high_[byte] = PackedHighDigit(byte);
+            low_[byte] = PackedLowDigit(byte);
+            digitPairs_[byte] = {high_[byte], low_[byte]};
+        }
+        // The buffers hold whole records only when they fit; larger layouts go byte by byte.
+        if (binaryBytes_ <= kReadBuffer) line_.resize(mergedBytes_ + kSlack);
+    }
+
+    // Merges the next record; the merged line is left in line.
+    RecordEnd Merge(ByteReader& text, ByteReader& binary, std::string_view& line, RecordMessages& messages) {
+        if (binary.Ensure(binaryBytes_) < binaryBytes_ || text.Ensure(textMost_) < textMost_) {
+            const RecordEnd end = MergeRecord(fields_, text, binary, slowLine_, messages);
+            line = slowLine_;
+            return end;
+        }
+        char* out = line_.data();
+        const char* const textStart = text.Data();
+        const char* const binaryStart = binary.Data();
+        const char* t = textStart;
+        const char* b = binaryStart;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const FieldEntry& field = fields_[i];
+            if (field.FieldComp == -1) {
+                const auto length = static_cast<size_t>(field.FieldLength);
+                // Short fields in one 16-byte move: both buffers have room behind their ends.
+                if (length <= kSlack) {
+                    std::memcpy(out, t, kSlack);
+                } else {
+                    std::memcpy(out, t, length);
+                }
+                out += length;
+                t += length;
+                b += length;
+            } else if (field.FieldComp == 3) {
+                // n digits in (n + 2) div 2 bytes, the sign in the low half of the last byte,
+                // which goes in front; with an even n the high half of the first byte is a
+                // filler.
+                auto next = [&]() {
+                    const auto packed = static_cast<unsigned char>(*b++);
+                    if (packed == 0x15 && *t == '\r') {
+                        // The text transfer wrote CR LF for this byte.
+                        if (t[1] != '\n') messages.FieldError(i);
+                        t += 2;
+                    } else {
+                        ++t;
+                    }
+                    return packed;
+                };
+                const int32_t digits = field.FieldLength;
+                const int32_t bytes = (digits + 2) / 2;
+                char* const sign = out++;
+                int32_t k = 1;
+                if (bytes > 1 && digits % 2 == 0) {
+                    *out++ = low_[next()];
+                    k = 2;
+                }
+                for (; k < bytes; ++k) {
+                    std::memcpy(out, digitPairs_[next()].data(), 2);
+                    out += 2;
+                }
+                const unsigned char last = next();
+                *sign = low_[last];
+                *out++ = high_[last];
+            }
+        }
+        if (*t++ != '\r') messages.RecordLengthError();
+        if (*t++ != '\n') messages.RecordLengthError();
+        text.Skip(static_cast<size_t>(t - textStart));
+        binary.Skip(static_cast<size_t>(b - binaryStart));
+        line = std::string_view(line_.data(), mergedBytes_);
+        return RecordEnd::Complete;
+    }
+
+  private:
+    const std::vector<FieldEntry>& fields_;
+    size_t binaryBytes_ = 0;  // a record in the binary transfer
+    size_t packedBytes_ = 0;  // of them in COMP-3 fields
+    size_t textMost_ = 0;     // the longest a record can be in the text transfer, with its CR LF
+    size_t mergedBytes_ = 0;  // a merged record
+    std::array<char, 256> high_{};
+    std::array<char, 256> low_{};
+    std::array<std::array<char, 2>, 256> digitPairs_{};  // high, then low
+    std::vector<char> line_;                             // a merged record and room for 16-byte moves
+    std::string slowLine_;
+};
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec);
@@ -218,12 +350,13 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     ByteReader text(textFile, true);
     ByteReader binary(binaryFile, false);
     RecordMessages messages(window);
-    std::string line;
+    RecordMerger merger(fields);
+    std::string_view line;
     std::string status;
     uint64_t count = 0;
     bool partial = false;
     while (!text.AtEnd() && !binary.AtEnd()) {
-        RecordEnd end = MergeRecord(fields, text, binary, line, messages);
+        RecordEnd end = merger.Merge(text, binary, line, messages);
         if (end == RecordEnd::Partial) {
             partial = true;
             break;

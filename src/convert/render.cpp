@@ -79,54 +79,78 @@ class NextByte {
     size_t at_;
 };
 
-// A cleaned value: a minus sign taken off in front (and put back when written), then the
-// bytes p[0, n).
+// A value: the bytes p[0, n), with a minus sign taken off in front (and put back when
+// written). They lie within [lo, hi), memory that may be read around them: the word loads
+// below read whole words there instead of single bytes.
 struct Value {
-    bool minus = false;
     const char* p = nullptr;
     size_t n = 0;
+    const char* lo = nullptr;
+    const char* hi = nullptr;
+    bool minus = false;
 };
 
+// Copies n bytes from p, which lies within memory that is readable up to hi; out has room for
+// 16 bytes more than n. Short values (most fields) take one 16-byte move.
+inline char* PutBytes(char* out, const char* p, size_t n, const char* hi) {
+    if (n <= 16 && static_cast<size_t>(hi - p) >= 16) {
+        std::memcpy(out, p, 16);
+        return out + n;
+    }
+    return CopyBytes(out, p, n);
+}
+
 // Runs of blanks and zeros, eight bytes at a time: a byte pattern is compared with a whole
-// word, and the first byte that differs ends the run. A value shorter than a word is first
-// copied into a word of NUL bytes, which match none of the patterns.
+// word, and the first byte that differs ends the run. The bytes of a last partial word that lie
+// outside the value count as differing.
 constexpr uint64_t kBlanks = 0x2020202020202020ull;
 constexpr uint64_t kZeros = 0x3030303030303030ull;
 constexpr uint64_t kWideBlanks = 0x4081408140814081ull;  // 0x81 0x40 0x81 0x40 ... in memory
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
 
-// The bytes of pattern that p[0, n) starts with.
-inline size_t LeadingRun(const char* p, size_t n, uint64_t pattern) {
+// The bytes of pattern that the value starts with.
+inline size_t LeadingRun(const char* p, size_t n, const char* hi, uint64_t pattern) {
     size_t run = 0;
     for (; n - run >= 8; run += 8) {
         uint64_t w;
         std::memcpy(&w, p + run, 8);
         if (const uint64_t x = w ^ pattern) return run + static_cast<size_t>(__builtin_ctzll(x)) / 8;
     }
-    if (run == n) return run;
-    char word[8] = {};
-    CopyBytes(word, p + run, n - run);
-    uint64_t w;
-    std::memcpy(&w, word, 8);
-    return run + static_cast<size_t>(__builtin_ctzll(w ^ pattern)) / 8;
+    const size_t rest = n - run;
+    if (rest == 0) return run;
+    uint64_t w = 0;
+    if (static_cast<size_t>(hi - p) >= run + 8) {
+        std::memcpy(&w, p + run, 8);
+    } else {
+        char word[8] = {};
+        CopyBytes(word, p + run, rest);
+        std::memcpy(&w, word, 8);
+    }
+    const uint64_t x = (w ^ pattern) | (~0ull << (8 * rest));
+    return run + static_cast<size_t>(__builtin_ctzll(x)) / 8;
 }
 
-// The bytes of pattern that p[0, n) ends with (the last byte of the value against the last
-// byte of the pattern).
-inline size_t TrailingRun(const char* p, size_t n, uint64_t pattern) {
+// The bytes of pattern that the value ends with (its last byte against the pattern's last).
+inline size_t TrailingRun(const char* p, size_t n, const char* lo, uint64_t pattern) {
     size_t run = 0;
     for (; n - run >= 8; run += 8) {
         uint64_t w;
         std::memcpy(&w, p + n - run - 8, 8);
         if (const uint64_t x = w ^ pattern) return run + static_cast<size_t>(__builtin_clzll(x)) / 8;
     }
-    if (run == n) return run;
-    char word[8] = {};
-    CopyBytes(word + 8 - (n - run), p, n - run);
-    uint64_t w;
-    std::memcpy(&w, word, 8);
-    return run + static_cast<size_t>(__builtin_clzll(w ^ pattern)) / 8;
+    const size_t rest = n - run;
+    if (rest == 0) return run;
+    uint64_t w = 0;
+    if (static_cast<size_t>(p - lo) + rest >= 8) {
+        std::memcpy(&w, p + rest - 8, 8);
+    } else {
+        char word[8] = {};
+        CopyBytes(word + 8 - rest, p, rest);
+        std::memcpy(&w, word, 8);
+    }
+    const uint64_t x = (w ^ pattern) | (~0ull >> (8 * rest));
+    return run + static_cast<size_t>(__builtin_clzll(x)) / 8;
 }
 
 #else
@@ -134,12 +158,12 @@ inline size_t TrailingRun(const char* p, size_t n, uint64_t pattern) {
 inline unsigned char PatternByte(uint64_t pattern, size_t i) {
     return static_cast<unsigned char>(pattern >> (8 * (i % 8)));
 }
-inline size_t LeadingRun(const char* p, size_t n, uint64_t pattern) {
+inline size_t LeadingRun(const char* p, size_t n, const char*, uint64_t pattern) {
     size_t run = 0;
     while (run < n && static_cast<unsigned char>(p[run]) == PatternByte(pattern, run)) ++run;
     return run;
 }
-inline size_t TrailingRun(const char* p, size_t n, uint64_t pattern) {
+inline size_t TrailingRun(const char* p, size_t n, const char*, uint64_t pattern) {
     size_t run = 0;
     while (run < n && static_cast<unsigned char>(p[n - 1 - run]) == PatternByte(pattern, 7 - run % 8)) ++run;
     return run;
@@ -152,25 +176,25 @@ inline size_t TrailingRun(const char* p, size_t n, uint64_t pattern) {
 inline void Clean(Value& v, bool numeric, bool rightTrim) {
     const char* p = v.p;
     size_t end = v.n;
-    if (rightTrim) {
+    if (rightTrim && end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\x40')) {
         // Blanks, then wide blanks (0x81 0x40), until the value ends in neither.
         for (;;) {
-            end -= TrailingRun(p, end, kBlanks);
-            const size_t wide = TrailingRun(p, end, kWideBlanks) / 2 * 2;
+            end -= TrailingRun(p, end, v.lo, kBlanks);
+            const size_t wide = TrailingRun(p, end, v.lo, kWideBlanks) / 2 * 2;
             if (wide == 0) break;
             end -= wide;
         }
     }
     size_t start = 0;
-    if (numeric) {
+    if (numeric && end > 0) {
         char sign = '\0';
-        if (end > 0 && (p[0] == '-' || p[0] == '+')) {
+        if (p[0] == '-' || p[0] == '+') {
             sign = p[0];
             start = 1;
         }
         // Every zero goes that is followed by a byte other than a period; the last byte stays.
-        const size_t zeros = LeadingRun(p + start, end - start, kZeros);
-        if (zeros > 0) {
+        if (end - start >= 2 && p[start] == '0') {
+            const size_t zeros = LeadingRun(p + start, end - start, v.hi, kZeros);
             const size_t after = start + zeros;
             start += (after == end || p[after] == '.') ? zeros - 1 : zeros;
         }
@@ -180,10 +204,9 @@ inline void Clean(Value& v, bool numeric, bool rightTrim) {
     v.n = end - start;
 }
 
-// Writes the value, quotes doubled when it has any, commas as periods when asked.
-inline char* Put(char* out, const Value& v, bool doubleQuotes, bool commaToPeriod) {
+// Writes the value byte by byte: quotes doubled, commas as periods when asked.
+inline char* PutEscaped(char* out, const Value& v, bool doubleQuotes, bool commaToPeriod) {
     if (v.minus) *out++ = '-';
-    if (!doubleQuotes && !commaToPeriod) return CopyBytes(out, v.p, v.n);
     for (size_t i = 0; i < v.n; ++i) {
         const char c = v.p[i];
         if (c == '"' && doubleQuotes) *out++ = '"';
@@ -194,7 +217,12 @@ inline char* Put(char* out, const Value& v, bool doubleQuotes, bool commaToPerio
 
 inline char* PutQuoted(char* out, const Value& v, bool doubleQuotes, bool commaToPeriod) {
     *out++ = '"';
-    out = Put(out, v, doubleQuotes, commaToPeriod);
+    if (doubleQuotes || commaToPeriod) {
+        out = PutEscaped(out, v, doubleQuotes, commaToPeriod);
+    } else {
+        if (v.minus) *out++ = '-';
+        out = PutBytes(out, v.p, v.n, v.hi);
+    }
     *out++ = '"';
     return out;
 }
@@ -205,11 +233,13 @@ bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings)
     Value v;
     v.p = value.data();
     v.n = value.size();
+    v.lo = v.p;
+    v.hi = v.p + v.n;
     Clean(v, numeric, settings.RightTrim);
     const bool hasQuotes = Contains(v.p, v.n, '"');
     const bool quote = settings.AllQuote;
     std::string out(v.n * 2 + 1, '\0');
-    const char* end = Put(out.data(), v, hasQuotes, false);
+    const char* end = PutEscaped(out.data(), v, hasQuotes, false);
     out.resize(static_cast<size_t>(end - out.data()));
     value.swap(out);
     return quote || hasQuotes;
@@ -242,23 +272,30 @@ void RecordRenderer::RenderRecordFields(std::string_view record, std::string& cs
     const bool allQuote = settings_.AllQuote;
     const bool comma2Period = settings_.Comma2Period;
     // The values hold the record's bytes and at most a sign and a period more each; written,
-    // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice.
-    // The lines are written in place and cut to their length at the end.
-    const size_t bound = 2 * record.size() + 12 * fields_.size();
-    if (value_.size() < record.size() + 2) value_.resize(record.size() + 2);
+    // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
+    // and the last write may run 16 bytes over. The lines are written in place and cut to
+    // their length at the end.
+    const size_t bound = 2 * record.size() + 12 * fields_.size() + 16;
     csv.resize(bound);
     eq.resize(bound);
     char* const csvStart = csv.data();
     char* const eqStart = eq.data();
+    const char* const csvEnd = csvStart + bound;
     char* c = csvStart;
     char* e = eqStart;
+    // Decoded values are built in the middle of the scratch buffer, with room around them for
+    // the word loads.
+    constexpr size_t kMargin = 16;
+    if (value_.size() < record.size() + 2 + 2 * kMargin) value_.resize(record.size() + 2 + 2 * kMargin);
+    char* const scratch = value_.data() + kMargin;
+    const char* const scratchEnd = value_.data() + value_.size();
+    const char* const recordEnd = record.data() + record.size();
     // Commas and quotes are found in the record itself: decoding, the period and cleaning add,
     // change or take off only signs, digits, periods, zeros and blanks.
     NextByte nextComma(record, ',');
     NextByte nextQuote(record, '"');
     size_t pos = 0;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        const Field& f = fields_[i];
+    for (const Field& f : fields_) {
         // A record shorter than the layout gives the bytes that are there, possibly none.
         const size_t from = std::min(pos, record.size());
         const size_t length = std::min(f.width, record.size() - from);
@@ -267,57 +304,72 @@ void RecordRenderer::RenderRecordFields(std::string_view record, std::string& cs
         Value v;
         v.p = record.data() + from;
         v.n = length;
+        v.lo = record.data();
+        v.hi = recordEnd;
         if (f.zoned || f.decimals > 0) {
             // The zoned sign byte carries the last digit, and a negative value gets a leading
             // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
             // front of the last `decimals` bytes, or in front of the whole value when it has no
             // more bytes than that.
-            char* w = value_.data();
-            size_t n = 0;
+            char* w = scratch;
             unsigned code = 0;
             if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
             if (code != 0) {
-                if (code & kMinus) w[n++] = '-';
-                n = static_cast<size_t>(CopyBytes(w + n, v.p, length - 1) - w);
-                w[n++] = static_cast<char>(code & 0xFF);
+                if (code & kMinus) *w++ = '-';
+                w = PutBytes(w, v.p, length - 1, recordEnd);
+                *w++ = static_cast<char>(code & 0xFF);
             } else {
-                n = static_cast<size_t>(CopyBytes(w, v.p, length) - w);
+                w = PutBytes(w, v.p, length, recordEnd);
             }
+            size_t n = static_cast<size_t>(w - scratch);
             if (f.decimals > 0) {
                 const size_t at = n > f.decimals ? n - f.decimals : 0;
-                std::memmove(w + at + 1, w + at, n - at);
-                w[at] = '.';
+                if (n - at <= 16) {
+                    // The scratch buffer has room for a 16-byte move.
+                    char tail[16];
+                    std::memcpy(tail, scratch + at, 16);
+                    std::memcpy(scratch + at + 1, tail, 16);
+                } else {
+                    std::memmove(scratch + at + 1, scratch + at, n - at);
+                }
+                scratch[at] = '.';
                 ++n;
             }
-            v.p = w;
+            v.p = scratch;
             v.n = n;
+            v.lo = value_.data();
+            v.hi = scratchEnd;
         }
         const bool hasComma = nextComma.From(from) < from + length;
         const bool hasQuotes = nextQuote.From(from) < from + length;
         Clean(v, f.trimZeros, rightTrim);
-        const bool quote = allQuote || hasQuotes;
 
-        if (i > 0) {
-            *c++ = ',';
-            *e++ = ',';
-        }
-        if (hasComma) {
+        if (!hasComma && !hasQuotes && !allQuote) {
+            // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
+            // line.
+            char* const value = c;
+            if (v.minus) *c++ = '-';
+            c = PutBytes(c, v.p, v.n, v.hi);
+            e[0] = '=';
+            e[1] = '"';
+            e = PutBytes(e + 2, value, static_cast<size_t>(c - value), csvEnd);
+            *e++ = '"';
+        } else if (hasComma) {
             c = PutQuoted(c, v, hasQuotes, false);
-            if (comma2Period) {
-                *e++ = '=';
-                e = PutQuoted(e, v, hasQuotes, true);
-            } else {
-                e = PutQuoted(e, v, hasQuotes, false);
-            }
+            if (comma2Period) *e++ = '=';
+            e = PutQuoted(e, v, hasQuotes, comma2Period);
         } else {
-            if (quote) {
-                c = PutQuoted(c, v, hasQuotes, false);
-            } else {
-                c = Put(c, v, false, false);
-            }
+            c = PutQuoted(c, v, hasQuotes, false);
             *e++ = '=';
             e = PutQuoted(e, v, hasQuotes, false);
         }
+        *c++ = ',';
+        *e++ = ',';
+    }
+    // The fields are joined by commas: the one after the last goes.
+    if (!fields_.empty()) {
+        --c;
+        --e;
     }
     csv.resize(static_cast<size_t>(c - csvStart));
     eq.resize(static_cast<size_t>(e - eqStart));

@@ -99,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "AB," + kKanji + ",",
                    "=\"AB\",=\"" + kKanji + "\",=\"\""},
         RenderCase{"RightTrimThenZeros", {"4"}, kRightTrim | kTrimZero, "00  ", "0", "=\"0\""},
+        // Long values: runs of blanks and zeros longer than a machine word.
+        RenderCase{"RightTrimLongMixedRun",
+                   {"X2", "X36"},
+                   kRightTrim,
+                   "ab" + std::string("A") + std::string(11, ' ') + kWideBlank + kWideBlank + std::string(9, ' ') +
+                       kWideBlank + kWideBlank + kWideBlank + "  ",
+                   "ab,A",
+                   "=\"ab\",=\"A\""},
+        RenderCase{"RightTrimLoneTrailByteStays", {"X1", "X5"}, kRightTrim, "zx@\x81\x40 ", "z,x@", "=\"z\",=\"x@\""},
+        RenderCase{"LongZeroRuns",
+                   {"X1", "20", "15", "12"},
+                   kTrimZero,
+                   "a00000000000000000012" "00000000000.500" "000000000000",
+                   "a,12,0.500,0",
+                   "=\"a\",=\"12\",=\"0.500\",=\"0\""},
         // Quoting.
         RenderCase{"CommaQuotedWithoutEquals", {"X3", "X2"}, kNone, "1,5ab", "\"1,5\",ab", "\"1,5\",=\"ab\""},
         RenderCase{"CommaToPeriodOnlyInEq", {"X3"}, kComma2Period, "1,5", "\"1,5\"", "=\"1.5\""},
