@@ -103,15 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"RightTrimLongMixedRun",
                    {"X2", "X36"},
                    kRightTrim,
-                   "ab" + std::string("A") + std::string(11, ' ') + kWideBlank + kWideBlank + std::string(9, ' ') +
-                       kWideBlank + kWideBlank + kWideBlank + "  ",
+                   "ab" + std::string("A") + std::string(11, ' ') + kWideBlank + kWideBlank +
+                       std::string(9, ' ') + kWideBlank + kWideBlank + kWideBlank + "  ",
                    "ab,A",
                    "=\"ab\",=\"A\""},
-        RenderCase{"RightTrimLoneTrailByteStays", {"X1", "X5"}, kRightTrim, "zx@\x81\x40 ", "z,x@", "=\"z\",=\"x@\""},
+        RenderCase{"RightTrimLoneTrailByteStays",
+                   {"X1", "X5"},
+                   kRightTrim,
+                   "zx@\x81\x40 ",
+                   "z,x@",
+                   "=\"z\",=\"x@\""},
         RenderCase{"LongZeroRuns",
                    {"X1", "20", "15", "12"},
                    kTrimZero,
-                   "a00000000000000000012" "00000000000.500" "000000000000",
+                   "a00000000000000000012"
+                   "00000000000.500"
+                   "000000000000",
                    "a,12,0.500,0",
                    "=\"a\",=\"12\",=\"0.500\",=\"0\""},
         // Quoting.
