@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "layout/layout_parse.h"
+#include "settings/settings.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 
@@ -26,17 +27,7 @@ using test::TempDir;
 
 // The settings of a fresh settings file.
 Settings FreshSettings() {
-    Settings s;
-    s.DisplayLineNum = 40;
-    s.SameLengthOnly = true;
-    s.RightTrim = true;
-    s.NeedEqFile = true;
-    s.SameDirectory = true;
-    s.DifferentNameByFileType = true;
-    s.ConfigExt = ".cfg";
-    s.CopyExt = ".txt";
-    s.DataExt = ".txt";
-    return s;
+    return DefaultSettings();
 }
 
 // A window with a parsed layout and a folder for the data file and the outputs.

@@ -10,6 +10,7 @@
 #include "common/fileio.h"
 #include "convert/conversion.h"
 #include "layout/layout_parse.h"
+#include "settings/settings.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 
@@ -21,14 +22,7 @@ using test::ReadFile;
 using test::TempDir;
 
 Settings FreshSettings() {
-    Settings s;
-    s.DisplayLineNum = 40;
-    s.SameLengthOnly = true;
-    s.RightTrim = true;
-    s.NeedEqFile = true;
-    s.SameDirectory = true;
-    s.DifferentNameByFileType = true;
-    return s;
+    return DefaultSettings();
 }
 
 struct MergeScene {
