@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/errors.h"
@@ -146,48 +147,49 @@ OutputFile::~OutputFile() {
 int OutputFile::TryCreate(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    buffer_.clear();
+    used_ = 0;
     path_ = path;
     if (int code = Injected(Op::Create, path)) return code;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     fd_ = fd;
-    buffer_.reserve(kOutputBuffer);
+    if (!buffer_) {
+        buffer_ = std::make_unique<char[]>(kOutputBuffer);
+        capacity_ = kOutputBuffer;
+    }
     return 0;
 }
 
-void OutputFile::Write(std::string_view data) {
-    if (buffer_.size() + data.size() > kOutputBuffer) {
-        FlushBuffer();
-        if (data.size() >= kOutputBuffer) {
-            buffer_.assign(data);
-            FlushBuffer();
-            return;
-        }
+// A write that does not fit into the buffer: the buffer goes first, and data too large for it
+// goes straight to the file.
+void OutputFile::WriteThrough(std::string_view data) {
+    FlushBuffer();
+    if (data.size() >= capacity_) {
+        FlushData(data.data(), data.size());
+        return;
     }
-    buffer_.append(data);
+    std::memcpy(buffer_.get() + used_, data.data(), data.size());
+    used_ += data.size();
 }
 
 void OutputFile::FlushBuffer() {
-    if (buffer_.empty()) return;
-    if (int code = Injected(Op::Write, path_)) {
-        buffer_.clear();
-        Fail(Op::Write, path_, code);
-    }
-    const char* p = buffer_.data();
-    size_t left = buffer_.size();
+    const size_t used = used_;
+    used_ = 0;
+    FlushData(buffer_.get(), used);
+}
+
+void OutputFile::FlushData(const char* p, size_t left) {
+    if (left == 0) return;
+    if (int code = Injected(Op::Write, path_)) Fail(Op::Write, path_, code);
     while (left > 0) {
         ssize_t put = ::write(fd_, p, left);
         if (put < 0) {
             if (errno == EINTR) continue;
-            int code = errno;
-            buffer_.clear();
-            Fail(Op::Write, path_, code);
+            Fail(Op::Write, path_, errno);
         }
         p += put;
         left -= static_cast<size_t>(put);
     }
-    buffer_.clear();
 }
 
 void OutputFile::Flush() {

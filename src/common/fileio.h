@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,7 +56,15 @@ public:
     int TryCreate(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
 
-    void Write(std::string_view data);
+    void Write(std::string_view data) {
+        // Most writes are short lines that fit into the buffer.
+        if (data.size() <= capacity_ - used_) {
+            std::memcpy(buffer_.get() + used_, data.data(), data.size());
+            used_ += data.size();
+            return;
+        }
+        WriteThrough(data);
+    }
     void WriteLine(std::string_view line) {
         Write(line);
         Write("\r\n");
@@ -64,10 +74,14 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    void WriteThrough(std::string_view data);
     void FlushBuffer();
+    void FlushData(const char* data, size_t size);
     int fd_ = -1;
     std::string path_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;  // 0 until a file is created
+    size_t used_ = 0;
 };
 
 // Reads a whole file into memory (for small files: settings, layouts). Throws FileError.
