@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/errors.h"
@@ -53,13 +54,17 @@ int32_t ClampToInt32(int64_t value) {
 // In a merged record every COMP-3 field stands as a sign and its digits, one byte more than
 // the layout counts, so each kanji span moves right by the COMP-3 fields in front of its N entry.
 void ShiftSpansForMergedRecords(FieldTable& table) {
+    // compBefore[i]: the COMP-3 fields among the entries before entry i, counted once for all
+    // spans (a layout may have many thousand lines).
+    std::vector<int32_t> compBefore(table.entries.size() + 1, 0);
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        compBefore[i + 1] = compBefore[i] + (table.entries[i].FieldComp == 3 ? 1 : 0);
+    }
     for (KanjiSpan& span : table.spans) {
-        int32_t compBefore = 0;
-        for (int32_t i = 0; i < span.Entry && static_cast<size_t>(i) < table.entries.size(); ++i) {
-            if (table.entries[static_cast<size_t>(i)].FieldComp == 3) ++compBefore;
-        }
-        span.KanjiStart = ClampToInt32(int64_t{span.KanjiStart} + compBefore);
-        span.KanjiEnd = ClampToInt32(int64_t{span.KanjiEnd} + compBefore);
+        const int64_t last = static_cast<int64_t>(table.entries.size());
+        const int32_t shift = compBefore[static_cast<size_t>(std::clamp<int64_t>(span.Entry, 0, last))];
+        span.KanjiStart = ClampToInt32(int64_t{span.KanjiStart} + shift);
+        span.KanjiEnd = ClampToInt32(int64_t{span.KanjiEnd} + shift);
     }
 }
 
