@@ -3,6 +3,7 @@
 // (statements into the layout list and the CSV header rows).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,13 @@ class CopyWalker {
     void Group(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
                std::string& list);
     [[noreturn]] void Stop(const std::string& message);
+    // Adds what count copies of bytesPerCopy bring beyond the first; stops the load with the
+    // OCCURS message when the repetitions of the whole walk would pass their bound.
+    void CountRepeats(int64_t count, int64_t bytesPerCopy);
 
     WindowModel& window_;
     HeaderRowsState& headers_;
+    int64_t repeatedBytes_ = 0;  // what the repetitions so far have added to the rows and list
 };
 
 // Thrown inside a load that ends after its message was shown.

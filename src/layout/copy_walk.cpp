@@ -23,6 +23,10 @@ constexpr size_t kClauseTextMax = 512;
 // many, and reading it would only fill memory.
 constexpr int64_t kMaxLayoutFields = 100000;
 constexpr int kMaxLevel = kHeaderLevels - 1;
+// What the repetitions of a COPY clause may add to its header rows and layout list, in bytes.
+// Repetitions multiply: without a bound, groups repeated inside repeated groups (with or without
+// fields) or a long name repeated many times fill any memory. A real record stays far below.
+constexpr int64_t kMaxRepeatedBytes = int64_t{64} << 20;
 
 const std::string& NotSupported() {
     static const std::string text = Sjis(" はサポートされていません");
@@ -283,6 +287,13 @@ void CopyWalker::Stop(const std::string& message) {
     throw CopyLoadStopped{};
 }
 
+void CopyWalker::CountRepeats(int64_t count, int64_t bytesPerCopy) {
+    if (count <= 1) return;
+    const int64_t added = (count - 1) * bytesPerCopy;
+    if (added > kMaxRepeatedBytes - repeatedBytes_) Stop("OCCURS " + IntToStr(count) + NotSupported());
+    repeatedBytes_ += added;
+}
+
 void CopyWalker::WalkCopyLevels(int parentLevel) {
     Rows rows;
     std::string list;
@@ -347,6 +358,8 @@ void CopyWalker::Elementary(std::string_view s, int level, int previous, Rows& r
         }
     }
     entry += ',';
+    // Each copy: the entry, a numbered name cell, and a comma in every other row.
+    CountRepeats(count, static_cast<int64_t>(entry.size() + name.size()) + 8 + kMaxLevel);
     for (int64_t k = 0; k < count; ++k) list += entry;
 
     std::string& row = rows[static_cast<size_t>(level)];
@@ -389,6 +402,10 @@ void CopyWalker::Group(std::string_view s, int level, int previous, Rows& rows, 
         int64_t entries = 0;
         for (char c : LayoutList) entries += c == ',';
         if (entries * count > kMaxLayoutFields) Stop("OCCURS " + IntToStr(count) + NotSupported());
+        // Each copy: the group's rows and list, a numbered name cell, and a comma in the rows above.
+        int64_t bytes = static_cast<int64_t>(LayoutList.size() + groupName.size()) + 8 + level;
+        for (const std::string& walkRow : WalkRows) bytes += static_cast<int64_t>(walkRow.size());
+        CountRepeats(count, bytes);
     }
     for (int64_t k = 1; k <= count; ++k) {
         if (k >= 2) {
