@@ -261,8 +261,6 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     // The main pass.
     reader.Rewind();
     RecordRenderer renderer(table, settings);
-    std::string csvLine;
-    std::string eqLine;
     std::string listing;
     uint64_t count = 0;
     int64_t listed = 0;
@@ -279,9 +277,9 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
             window.Memo2.Add(settings.ShowKanjiStr ? listing : record);
             ++listed;
         }
-        renderer.RenderRecordFields(record, csvLine, eqLine);
-        csvOut.WriteLine(csvLine);
-        if (settings.NeedEqFile) eqOut.WriteLine(eqLine);
+        renderer.RenderRecordFields(record);
+        csvOut.WriteLine(renderer.Csv());
+        if (settings.NeedEqFile) eqOut.WriteLine(renderer.Eq());
     }
     if (count > 0) SetProgress(window, status, count, total);
 

@@ -267,7 +267,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     }
 }
 
-void RecordRenderer::RenderRecordFields(std::string_view record, std::string& csv, std::string& eq) {
+void RecordRenderer::RenderRecordFields(std::string_view record) {
     const bool rightTrim = settings_.RightTrim;
     const bool allQuote = settings_.AllQuote;
     const bool comma2Period = settings_.Comma2Period;
@@ -276,10 +276,10 @@ void RecordRenderer::RenderRecordFields(std::string_view record, std::string& cs
     // and the last write may run 16 bytes over. The lines are written in place and cut to
     // their length at the end.
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 16;
-    csv.resize(bound);
-    eq.resize(bound);
-    char* const csvStart = csv.data();
-    char* const eqStart = eq.data();
+    if (csv_.size() < bound) csv_.resize(bound);
+    if (eq_.size() < bound) eq_.resize(bound);
+    char* const csvStart = csv_.data();
+    char* const eqStart = eq_.data();
     const char* const csvEnd = csvStart + bound;
     char* c = csvStart;
     char* e = eqStart;
@@ -371,8 +371,14 @@ void RecordRenderer::RenderRecordFields(std::string_view record, std::string& cs
         --c;
         --e;
     }
-    csv.resize(static_cast<size_t>(c - csvStart));
-    eq.resize(static_cast<size_t>(e - eqStart));
+    csvLength_ = static_cast<size_t>(c - csvStart);
+    eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+void RecordRenderer::RenderRecordFields(std::string_view record, std::string& csv, std::string& eq) {
+    RenderRecordFields(record);
+    csv.assign(Csv());
+    eq.assign(Eq());
 }
 
 }  // namespace mirotaba

@@ -25,6 +25,10 @@ class RecordRenderer {
     RecordRenderer(const FieldTable& table, const Settings& settings);
     // Fills csv and eq (without line ends) for one record; both are cleared first.
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
+    // The same into the renderer's own lines, which stay valid until the next record.
+    void RenderRecordFields(std::string_view record);
+    std::string_view Csv() const { return std::string_view(csv_.data(), csvLength_); }
+    std::string_view Eq() const { return std::string_view(eq_.data(), eqLength_); }
 
   private:
     struct Field {
@@ -36,6 +40,10 @@ class RecordRenderer {
     std::vector<Field> fields_;
     Settings settings_;
     std::string value_;
+    std::vector<char> csv_;
+    std::vector<char> eq_;
+    size_t csvLength_ = 0;
+    size_t eqLength_ = 0;
 };
 
 }  // namespace mirotaba
