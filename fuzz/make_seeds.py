@@ -4,8 +4,9 @@ fixtures, the examples and a few hand-made cases. Run it from anywhere after a f
 
     python3 fuzz/make_seeds.py
 
-Inputs that once broke something are kept beside the seeds as regress-* files; this script
-leaves them alone.
+Inputs that once broke something are kept beside the seeds as regress-* files, and inputs that
+fuzzing found to reach further as cov-* files (the result of libFuzzer's -merge=1 over a run's
+corpus); this script leaves them alone.
 """
 
 import pathlib

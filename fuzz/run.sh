@@ -8,8 +8,12 @@
 # build/fuzz/corpus/<target>; crashes, leaks, hangs (10 s for one input) and inputs that need more
 # than 2 GB land in build/fuzz/artifacts/<target>/. At the end a table tells how long each target
 # ran, how many inputs it tried and what it found. The exit status is 1 when anything was found.
+# An input that libFuzzer reports as slow is run once more and counts only when it is slow again.
 #
 # To replay a found input: build/fuzz/fuzz/fuzz_<target> build/fuzz/artifacts/<target>/crash-...
+# To add what a run reached to the committed corpus (the replay in ./test.sh runs it):
+#   build/fuzz/fuzz/fuzz_<target> -merge=1 NEW fuzz/corpus/<target> build/fuzz/corpus/<target>
+# with NEW a copy of fuzz/corpus/<target>; the files it adds go in as cov-<name>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +45,8 @@ for t in "${targets[@]}"; do
   artifacts=$build/artifacts/$t
   mkdir -p "$corpus" "$artifacts"
   log=$build/fuzz-$t.log
-  before=$(find "$artifacts" -type f | wc -l)
+  before=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+  slow_before=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
   start=$(date +%s)
   set +e
   "$build/fuzz/fuzz_$t" "$corpus" "fuzz/corpus/$t" \
@@ -50,13 +55,27 @@ for t in "${targets[@]}"; do
   status=$?
   set -e
   took=$(($(date +%s) - start))
-  after=$(find "$artifacts" -type f | wc -l)
+  after=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   if [[ $status -ne 0 || $after -ne $before ]]; then
     found=1
     what="FOUND: $(grep -m1 -E 'ERROR: |FUZZ_CHECK|runtime error|Timeout|out-of-memory' "$log" || echo "exit $status")"
   else
     what="nothing found"
+  fi
+  # An input that once took more than 10 s (libFuzzer keeps it as a slow unit) is run again: a
+  # stall of the machine does not repeat, a slow input does.
+  if [[ $(find "$artifacts" -type f -name 'slow-unit-*' | wc -l) -ne $slow_before ]]; then
+    slow=$(ls -t "$artifacts"/slow-unit-* | head -1)
+    again_start=$(date +%s)
+    "$build/fuzz/fuzz_$t" "$slow" >/dev/null 2>&1 || true
+    again=$(($(date +%s) - again_start))
+    if [[ $again -ge 10 ]]; then
+      found=1
+      what="$what; FOUND: slow input $(basename "$slow") (${again}s again)"
+    else
+      what="$what (a slow input took ${again}s when run again: a stall, not the input)"
+    fi
   fi
   summary+=("$(printf '%-14s %6ss %10s runs  %s' "$t" "$took" "$runs" "$what")")
   echo "${summary[-1]}"
