@@ -6,7 +6,8 @@
 // Checked: the CSV line and the EQ line each split into one field per layout field; a bare CSV
 // field holds no comma and no quote; the CSV field and the EQ field carry the same value (the
 // EQ one with periods for commas under Comma2Period); the EQ field is ="..." unless the value
-// holds a comma and Comma2Period is off. The converter keeps the length of the span it converts.
+// holds a comma and Comma2Period is off; rendering into the renderer's own lines gives the same.
+// The converter keeps the length of the span it converts.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ void CheckRecord(RecordRenderer& renderer, size_t fieldCount, const Settings& se
     std::string csv;
     std::string eq;
     renderer.RenderRecordFields(record, csv, eq);
+    // The run's way, into the renderer's own lines, gives the same.
+    renderer.RenderRecordFields(record);
+    FUZZ_CHECK(renderer.Csv() == csv && renderer.Eq() == eq, "both ways of rendering agree");
     if (fieldCount == 0) {
         FUZZ_CHECK(csv.empty() && eq.empty(), "a layout without fields gives empty lines");
         return;
