@@ -167,6 +167,16 @@ std::vector<FaultCase> Cases() {
          Sjis("SJIS-D.txt を開けません"),
          "",
          NoOutputs},
+        {"conversion_create_csv_file",
+         ConversionScene,
+         {Op::Create, "/D-SJIS.csv"},
+         Command(&TForm1::Open1Click),
+         Sjis("D-SJIS.csv を開けません"),
+         "",
+         [](Scene& s) {
+             EXPECT_EQ(ReadFile(s.File("SJIS-D.txt")), "");
+             EXPECT_FALSE(Exists(s.File("D-SJIS.csv")));
+         }},
         {"conversion_create_eq_file",
          ConversionScene,
          {Op::Create, "/EQ-D-SJIS.csv"},
@@ -210,6 +220,23 @@ std::vector<FaultCase> Cases() {
          }},
 
         // The packed-decimal merge.
+        {"merge_open_data_file",
+         MergeScene,
+         {Op::Open, "/P.txt"},
+         Command(&TForm1::Open1Click),
+         "",
+         "Cannot open file \"{dir}P.txt\". File access denied.",
+         [](Scene& s) {
+             EXPECT_FALSE(Exists(s.File("P.tmp")));
+             NoOutputs(s);
+         }},
+        {"merge_read_data_file",
+         MergeScene,
+         {Op::Read, "/P.txt", 1, EIO},
+         Command(&TForm1::Open1Click),
+         "",
+         "Read error on \"{dir}P.txt\". I/O error 5.",
+         NoOutputs},
         {"merge_open_binary_transfer",
          MergeScene,
          {Op::Open, "/P.bin"},
@@ -340,6 +367,20 @@ std::vector<FaultCase> Cases() {
          "",
          "Unable to write to {dir}mirotaba.ini.",
          IniUnchanged},
+        {"settings_close_create",
+         IniScene,
+         {Op::Create, iniTemp},
+         Command(&TForm1::FormClose),
+         "",
+         "Unable to write to {dir}mirotaba.ini.",
+         IniUnchanged},
+        {"settings_close_flush",
+         IniScene,
+         {Op::Flush, iniTemp, 1, EIO},
+         Command(&TForm1::FormClose),
+         "",
+         "Unable to write to {dir}mirotaba.ini.",
+         IniUnchanged},
         {"settings_close_disk_full",
          IniScene,
          {Op::Write, iniTemp, 1, ENOSPC},
@@ -359,6 +400,19 @@ std::vector<FaultCase> Cases() {
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Bounds.Top, 107);  // read as missing: the defaults
+         }},
+        {"settings_file_read_error",
+         IniScene,
+         {Op::Read, "/mirotaba.ini", 1, EIO},
+         [](Scene& s) {
+             Run(&TForm1::FormCreate, s);
+             Run(&TForm1::FormClose, s);
+         },
+         "",
+         "Unable to write to {dir}mirotaba.ini.",
+         [](Scene& s) {
+             IniUnchanged(s);
+             EXPECT_EQ(s.form.Config.DisplayLineNum, 40);
          }},
         {"settings_dialog_third_key",
          [](Scene& s) {
