@@ -26,6 +26,11 @@ shift
 all_targets=(layout_parse settings_file copy_clause render conversion)
 targets=("${@:-${all_targets[@]}}")
 
+if ! command -v "${CXX:-clang++}" >/dev/null 2>&1; then
+  echo "fuzz/run.sh needs clang++ with libFuzzer (Debian: apt-get install clang)" >&2
+  exit 2
+fi
+
 build=build/fuzz
 jobs=${MIROTABA_JOBS:-2}
 CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROTABA_FUZZ=ON \
