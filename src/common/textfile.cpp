@@ -58,39 +58,60 @@ bool LineReader::AtEnd() {
 }
 
 bool LineReader::Next(std::string& line) {
-    line.clear();
+    char* data = nullptr;
+    size_t length = 0;
+    if (!NextInPlace(data, length)) {
+        line.clear();
+        return false;
+    }
+    line.assign(data, length);
+    return true;
+}
+
+bool LineReader::NextInPlace(char*& line, size_t& length) {
     if (AtEnd()) return false;
-    bool endedByCr = false;
+    // Bytes from pos_ on that are known to hold no CR (and, when 0x1A ends the file, no 0x1A);
+    // a refill moves the unread bytes to the front of the buffer, so positions count from pos_.
+    size_t scanned = 0;
     for (;;) {
-        const char* start = buffer_.data() + pos_;
-        size_t avail = end_ - pos_;
-        const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
-        size_t stop = cr ? static_cast<size_t>(cr - start) : avail;
+        char* const start = buffer_.data() + pos_;
+        const size_t avail = end_ - pos_;
+        const char* cr = static_cast<const char*>(std::memchr(start + scanned, '\r', avail - scanned));
+        const size_t stop = cr ? static_cast<size_t>(cr - start) : avail;
         if (mark_ == EofMark::EndsFile) {
-            const char* sub = static_cast<const char*>(std::memchr(start, '\x1A', stop));
+            const char* sub = static_cast<const char*>(std::memchr(start + scanned, '\x1A', stop - scanned));
             if (sub) {
-                line.append(start, static_cast<size_t>(sub - start));
-                pos_ += static_cast<size_t>(sub - start);
+                line = start;
+                length = static_cast<size_t>(sub - start);
+                pos_ += length;
                 hitEofMark_ = true;
                 return true;
             }
         }
         if (cr) {
-            line.append(start, stop);
+            if (stop + 1 == avail && !fileDone_) {
+                // Whether an LF follows is not known yet.
+                scanned = stop;
+                Fill();
+                continue;
+            }
+            line = start;
+            length = stop;
             pos_ += stop + 1;
             // Skip the LF behind the CR.
-            if (pos_ == end_) Fill();
             if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
-            endedByCr = true;
-            break;
+            return true;
         }
-        line.append(start, avail);
-        pos_ = end_;
+        // The line goes on behind the bytes read so far, or up to the end of the file.
+        scanned = avail;
         if (!Fill()) break;
     }
-    if (mark_ == EofMark::LastByteOnly && !endedByCr && !line.empty() && line.back() == '\x1A') {
+    line = buffer_.data() + pos_;
+    length = end_ - pos_;
+    pos_ = end_;
+    if (mark_ == EofMark::LastByteOnly && length > 0 && line[length - 1] == '\x1A') {
         // The file's very last byte is the end mark, not part of the last record.
-        line.pop_back();
+        --length;
     }
     return true;
 }

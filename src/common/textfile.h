@@ -22,6 +22,9 @@ public:
 
     // Reads the next line without its line end; false at the end of the file.
     bool Next(std::string& line);
+    // The same without a copy: the line stays in the reader's buffer, where the caller may
+    // change it, until the next call.
+    bool NextInPlace(char*& line, size_t& length);
     // True when no further line can be read.
     bool AtEnd();
     // Starts again at the first line.

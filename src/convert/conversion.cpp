@@ -80,25 +80,24 @@ bool SpanBytes(const KanjiSpan& span, size_t recordLength, size_t& begin, size_t
 
 // The spans of a record before conversion, each wrapped in the JIS escape sequences, joined by
 // commas.
-void WrappedSpans(const std::string& record, const std::vector<KanjiSpan>& spans, std::string& out) {
+void WrappedSpans(std::string_view record, const std::vector<KanjiSpan>& spans, std::string& out) {
     out.clear();
     for (size_t k = 0; k < spans.size(); ++k) {
         if (k > 0) out += ',';
         out += kJisIn;
         size_t begin = 0;
         size_t end = 0;
-        if (SpanBytes(spans[k], record.size(), begin, end)) out.append(record, begin, end - begin);
+        if (SpanBytes(spans[k], record.size(), begin, end)) out.append(record.substr(begin, end - begin));
         out += kJisOut;
     }
 }
 
 // Converts the spans of a record in place, from the last to the first.
-void ConvertSpans(std::string& record, const std::vector<KanjiSpan>& spans) {
+void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spans) {
     for (size_t k = spans.size(); k-- > 0;) {
         size_t begin = 0;
         size_t end = 0;
-        if (SpanBytes(spans[k], record.size(), begin, end))
-            nkf::ConvertSpanInPlace(&record[begin], end - begin);
+        if (SpanBytes(spans[k], length, begin, end)) nkf::ConvertSpanInPlace(record + begin, end - begin);
     }
 }
 
@@ -202,17 +201,18 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         return;
     }
     LineReader reader(input, LineReader::EofMark::LastByteOnly);
-    std::string record;
+    char* record = nullptr;  // a line in the reader's buffer
+    size_t length = 0;
     std::string status;
 
     // The input check and the count of the lines, in one reading.
     uint64_t total = 0;
     try {
         size_t firstLength = 0;
-        while (reader.Next(record)) {
+        while (reader.NextInPlace(record, length)) {
             if (total == 0) {
-                firstLength = record.size();
-            } else if (settings.SameLengthOnly && record.size() != firstLength) {
+                firstLength = length;
+            } else if (settings.SameLengthOnly && length != firstLength) {
                 refuse(UnequalLinesText());
                 return;
             }
@@ -264,20 +264,22 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     std::string listing;
     uint64_t count = 0;
     int64_t listed = 0;
-    while (reader.Next(record)) {
-        if (settings.IgnoreIfFfhFound && std::memchr(record.data(), 0xFF, record.size()) != nullptr) continue;
+    while (reader.NextInPlace(record, length)) {
+        if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
         ++count;
         if (count % kStatusEvery == 0) SetProgress(window, status, count, total);
 
         const bool list = listed < settings.DisplayLineNum;
-        if (list && settings.ShowKanjiStr) WrappedSpans(record, table.spans, listing);
-        ConvertSpans(record, table.spans);
-        textOut.WriteLine(record);
+        if (list && settings.ShowKanjiStr)
+            WrappedSpans(std::string_view(record, length), table.spans, listing);
+        ConvertSpans(record, length, table.spans);
+        const std::string_view converted(record, length);
+        textOut.WriteLine(converted);
         if (list) {
-            window.Memo2.Add(settings.ShowKanjiStr ? listing : record);
+            window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
             ++listed;
         }
-        renderer.RenderRecordFields(record);
+        renderer.RenderRecordFields(converted);
         csvOut.WriteLine(renderer.Csv());
         if (settings.NeedEqFile) eqOut.WriteLine(renderer.Eq());
     }
