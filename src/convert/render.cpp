@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define MIROTABA_RENDER_SSE2 1
+#endif
+
 namespace mirotaba {
 
 namespace {
@@ -227,6 +232,91 @@ inline char* PutQuoted(char* out, const Value& v, bool doubleQuotes, bool commaT
     return out;
 }
 
+#ifdef MIROTABA_RENDER_SSE2
+
+// A zoned or decimal value of at most kShortNumber bytes is decoded and cleaned in a register:
+// nothing is written to memory and read back before it goes into the lines.
+constexpr size_t kShortNumber = 13;
+
+__extension__ typedef unsigned __int128 Uint128;
+
+struct ShortNumber {
+    Uint128 bytes;  // the cleaned value from its first byte on; bytes beyond it vary
+    size_t n;
+    bool minus;  // a minus sign was taken off in front
+};
+
+// Does what DecodeZoned, the decimal point and Clean do, for the field's bytes at p (16 bytes
+// of which may be read).
+inline ShortNumber DecodeShort(const char* p, size_t length, bool zoned, size_t decimals, bool numeric,
+                               bool rightTrim) {
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    size_t n = length;
+    if (zoned && length > 0) {
+        // The sign byte becomes its digit, and a minus sign goes in front when it says so.
+        const unsigned code = kZoned[static_cast<unsigned char>(p[length - 1])];
+        const __m128i last =
+            _mm_and_si128(_mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(length - 1))),
+                          _mm_set1_epi8(static_cast<char>(code != 0 ? -1 : 0)));
+        v = _mm_or_si128(_mm_andnot_si128(last, v),
+                         _mm_and_si128(last, _mm_set1_epi8(static_cast<char>(code & 0xFF))));
+        const bool negative = (code & kMinus) != 0;
+        const __m128i shifted = _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128('-'));
+        const __m128i select = _mm_set1_epi8(static_cast<char>(negative ? -1 : 0));
+        v = _mm_or_si128(_mm_and_si128(select, shifted), _mm_andnot_si128(select, v));
+        n += negative ? 1 : 0;
+    }
+    if (decimals > 0) {
+        // The bytes from the period's place on move up by one.
+        const size_t at = n > decimals ? n - decimals : 0;
+        const __m128i place = _mm_set1_epi8(static_cast<char>(at));
+        const __m128i before = _mm_cmplt_epi8(index, place);
+        const __m128i after = _mm_cmpgt_epi8(index, place);
+        const __m128i point = _mm_andnot_si128(_mm_or_si128(before, after), _mm_set1_epi8('.'));
+        v = _mm_or_si128(_mm_or_si128(_mm_and_si128(before, v), _mm_and_si128(after, _mm_slli_si128(v, 1))),
+                         point);
+        ++n;
+    }
+    // Bit i of a mask stands for byte i of the value.
+    const uint32_t inValue = (1u << n) - 1;
+    auto mask = [&](char b) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(b)))) & inValue;
+    };
+    size_t end = n;
+    if (rightTrim) {
+        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
+        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
+        const uint32_t wide = mask('\x40') & (mask('\x81') << 1);
+        const uint32_t stays = ~(mask(' ') | wide | wide >> 1) & inValue;
+        end = static_cast<size_t>(31 - __builtin_clz(stays << 1 | 1));
+    }
+    size_t start = 0;
+    bool minus = false;
+    if (numeric) {
+        const char first = end > 0 ? static_cast<char>(_mm_cvtsi128_si32(v)) : '\0';
+        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+        // The zeros after the sign go, but one that the period or the end of the value follows.
+        const uint32_t kept = (1u << end) - 1;
+        const uint32_t zeros = mask('0') & kept;
+        const auto run = static_cast<size_t>(__builtin_ctz(~(zeros >> sign)));
+        const size_t after = sign + run;
+        const uint32_t stops = (mask('.') & kept) | 1u << end;
+        const size_t keepLast = (stops >> after) & (run != 0 ? 1u : 0u);
+        start = after - keepLast;
+        minus = first == '-';
+    }
+    const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    ShortNumber number;
+    number.bytes = (static_cast<Uint128>(high) << 64 | low) >> (8 * start);
+    number.n = end - start;
+    number.minus = minus;
+    return number;
+}
+
+#endif
+
 }  // namespace
 
 bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings) {
@@ -301,11 +391,32 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
         const size_t length = std::min(f.width, record.size() - from);
         pos = from + f.width;
 
+        const bool hasComma = nextComma.From(from) < from + length;
+        const bool hasQuotes = nextQuote.From(from) < from + length;
         Value v;
         v.p = record.data() + from;
         v.n = length;
         v.lo = record.data();
         v.hi = recordEnd;
+#ifdef MIROTABA_RENDER_SSE2
+        if ((f.zoned || f.decimals > 0) && !hasComma && !hasQuotes && !allQuote && length <= kShortNumber &&
+            static_cast<size_t>(recordEnd - v.p) >= 16) {
+            const ShortNumber number = DecodeShort(v.p, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
+            const size_t minus = number.minus ? 1 : 0;
+            *c = '-';
+            c += minus;
+            std::memcpy(c, &number.bytes, 16);
+            c += number.n;
+            std::memcpy(e, "=\"-", 3);
+            e += 2 + minus;
+            std::memcpy(e, &number.bytes, 16);
+            e += number.n;
+            *e++ = '"';
+            *c++ = ',';
+            *e++ = ',';
+            continue;
+        }
+#endif
         if (f.zoned || f.decimals > 0) {
             // The zoned sign byte carries the last digit, and a negative value gets a leading
             // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
@@ -340,8 +451,6 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
             v.lo = value_.data();
             v.hi = scratchEnd;
         }
-        const bool hasComma = nextComma.From(from) < from + length;
-        const bool hasQuotes = nextQuote.From(from) < from + length;
         Clean(v, f.trimZeros, rightTrim);
 
         if (!hasComma && !hasQuotes && !allQuote) {
