@@ -96,10 +96,16 @@ struct Value {
 };
 
 // Copies n bytes from p, which lies within memory that is readable up to hi; out has room for
-// 16 bytes more than n. Short values (most fields) take one 16-byte move.
+// 32 bytes more than n. Short values (most fields) take one or two 16-byte moves.
 inline char* PutBytes(char* out, const char* p, size_t n, const char* hi) {
-    if (n <= 16 && static_cast<size_t>(hi - p) >= 16) {
+    const auto readable = static_cast<size_t>(hi - p);
+    if (n <= 16 && readable >= 16) {
         std::memcpy(out, p, 16);
+        return out + n;
+    }
+    if (n <= 32 && readable >= 32) {
+        std::memcpy(out, p, 16);
+        std::memcpy(out + 16, p + 16, 16);
         return out + n;
     }
     return CopyBytes(out, p, n);
@@ -234,6 +240,44 @@ inline char* PutQuoted(char* out, const Value& v, bool doubleQuotes, bool commaT
 
 #ifdef MIROTABA_RENDER_SSE2
 
+// Where a cleaned value starts and ends within the value, and whether a minus sign was taken
+// off in front.
+struct Cut {
+    size_t start;
+    size_t end;
+    bool minus;
+};
+
+// Clean for a value of at most 32 bytes, worked out from bit masks of its bytes instead of
+// loops: mask(b) has bit i set when byte i of the value is b (no bits from n on); first is the
+// value's first byte.
+template <typename Mask>
+inline Cut CleanByMasks(Mask mask, size_t n, char first, bool numeric, bool rightTrim) {
+    const uint64_t inValue = (uint64_t{1} << n) - 1;
+    size_t end = n;
+    if (rightTrim) {
+        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
+        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
+        const uint64_t wide = mask('\x40') & (mask('\x81') << 1);
+        const uint64_t stays = ~(mask(' ') | wide | wide >> 1) & inValue;
+        end = static_cast<size_t>(63 - __builtin_clzll(stays << 1 | 1));
+    }
+    Cut cut{0, end, false};
+    if (numeric && end > 0) {
+        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+        // The zeros after the sign go, but one that the period or the end of the value follows.
+        const uint64_t kept = (uint64_t{1} << end) - 1;
+        const uint64_t zeros = mask('0') & kept;
+        const auto run = static_cast<size_t>(__builtin_ctzll(~(zeros >> sign)));
+        const size_t after = sign + run;
+        const uint64_t stops = (mask('.') & kept) | uint64_t{1} << end;
+        const size_t keepLast = (stops >> after) & (run != 0 ? 1u : 0u);
+        cut.start = after - keepLast;
+        cut.minus = first == '-';
+    }
+    return cut;
+}
+
 // A zoned or decimal value of at most kShortNumber bytes is decoded and cleaned in a register:
 // nothing is written to memory and read back before it goes into the lines.
 constexpr size_t kShortNumber = 13;
@@ -278,34 +322,15 @@ inline ShortNumber DecodeShort(const char* p, size_t length, bool zoned, size_t 
                          point);
         ++n;
     }
-    // Bit i of a mask stands for byte i of the value.
-    const uint32_t inValue = (1u << n) - 1;
-    auto mask = [&](char b) {
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(b)))) & inValue;
-    };
-    size_t end = n;
-    if (rightTrim) {
-        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
-        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
-        const uint32_t wide = mask('\x40') & (mask('\x81') << 1);
-        const uint32_t stays = ~(mask(' ') | wide | wide >> 1) & inValue;
-        end = static_cast<size_t>(31 - __builtin_clz(stays << 1 | 1));
-    }
-    size_t start = 0;
-    bool minus = false;
-    if (numeric) {
-        const char first = end > 0 ? static_cast<char>(_mm_cvtsi128_si32(v)) : '\0';
-        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
-        // The zeros after the sign go, but one that the period or the end of the value follows.
-        const uint32_t kept = (1u << end) - 1;
-        const uint32_t zeros = mask('0') & kept;
-        const auto run = static_cast<size_t>(__builtin_ctz(~(zeros >> sign)));
-        const size_t after = sign + run;
-        const uint32_t stops = (mask('.') & kept) | 1u << end;
-        const size_t keepLast = (stops >> after) & (run != 0 ? 1u : 0u);
-        start = after - keepLast;
-        minus = first == '-';
-    }
+    const uint64_t inValue = (uint64_t{1} << n) - 1;
+    const Cut cut = CleanByMasks(
+        [&](char b) {
+            return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(b)))) & inValue;
+        },
+        n, static_cast<char>(_mm_cvtsi128_si32(v)), numeric, rightTrim);
+    const size_t start = cut.start;
+    const size_t end = cut.end;
+    const bool minus = cut.minus;
     const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
     const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
     ShortNumber number;
@@ -363,19 +388,18 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
     const bool comma2Period = settings_.Comma2Period;
     // The values hold the record's bytes and at most a sign and a period more each; written,
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
-    // and the last write may run 16 bytes over. The lines are written in place and cut to
+    // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
-    const size_t bound = 2 * record.size() + 12 * fields_.size() + 16;
+    const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
     if (eq_.size() < bound) eq_.resize(bound);
     char* const csvStart = csv_.data();
     char* const eqStart = eq_.data();
-    const char* const csvEnd = csvStart + bound;
     char* c = csvStart;
     char* e = eqStart;
     // Decoded values are built in the middle of the scratch buffer, with room around them for
     // the word loads.
-    constexpr size_t kMargin = 16;
+    constexpr size_t kMargin = 32;
     if (value_.size() < record.size() + 2 + 2 * kMargin) value_.resize(record.size() + 2 + 2 * kMargin);
     char* const scratch = value_.data() + kMargin;
     const char* const scratchEnd = value_.data() + value_.size();
@@ -411,6 +435,32 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
             e += 2 + minus;
             std::memcpy(e, &number.bytes, 16);
             e += number.n;
+            *e++ = '"';
+            *c++ = ',';
+            *e++ = ',';
+            continue;
+        }
+        if (!f.zoned && f.decimals == 0 && !hasComma && !hasQuotes && !allQuote && length <= 32 &&
+            static_cast<size_t>(recordEnd - v.p) >= 32) {
+            // Text and plain numbers of at most 32 bytes: cleaned from bit masks of the bytes.
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
+            const uint64_t inValue = (uint64_t{1} << length) - 1;
+            const Cut cut = CleanByMasks(
+                [&](char b) {
+                    const __m128i k = _mm_set1_epi8(b);
+                    const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+                    const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+                    return (l | h << 16) & inValue;
+                },
+                length, *v.p, f.trimZeros, rightTrim);
+            const size_t minus = cut.minus ? 1 : 0;
+            const char* const bytes = v.p + cut.start;
+            const size_t n = cut.end - cut.start;
+            *c = '-';
+            c = PutBytes(c + minus, bytes, n, recordEnd);
+            std::memcpy(e, "=\"-", 3);
+            e = PutBytes(e + 2 + minus, bytes, n, recordEnd);
             *e++ = '"';
             *c++ = ',';
             *e++ = ',';
@@ -456,12 +506,11 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
         if (!hasComma && !hasQuotes && !allQuote) {
             // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
             // line.
-            char* const value = c;
-            if (v.minus) *c++ = '-';
-            c = PutBytes(c, v.p, v.n, v.hi);
-            e[0] = '=';
-            e[1] = '"';
-            e = PutBytes(e + 2, value, static_cast<size_t>(c - value), csvEnd);
+            const size_t minus = v.minus ? 1 : 0;
+            *c = '-';
+            c = PutBytes(c + minus, v.p, v.n, v.hi);
+            std::memcpy(e, "=\"-", 3);
+            e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
             *e++ = '"';
         } else if (hasComma) {
             c = PutQuoted(c, v, hasQuotes, false);
