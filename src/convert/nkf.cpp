@@ -1,6 +1,7 @@
 #include "convert/nkf.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace mirotaba::nkf {
@@ -69,10 +70,29 @@ Escape EscapeAt(std::string_view input, size_t pos) {
 }  // namespace
 
 void ConvertSpanInPlace(char* data, size_t length) {
-    for (size_t i = 0; i + 1 < length; i += 2) {
+    constexpr unsigned kJisBytes = kColumns;  // 0x21..0x7E
+    size_t i = 0;
+    // Eight bytes at a time while all of them are JIS bytes (the usual case): for a byte b below
+    // 0x80, (b + 0x5F) reaches bit 7 when b >= 0x21 and (b + 0x01) when b >= 0x7F; the sums
+    // stay within their bytes.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        const uint64_t low = w & kLow7;
+        const uint64_t atLeast21 = low + 0x5F5F5F5F5F5F5F5Full;
+        const uint64_t atLeast7F = low + 0x0101010101010101ull;
+        if ((~w & atLeast21 & ~atLeast7F & kHigh) != kHigh) break;
+        for (size_t k = i; k < i + 8; k += 2) {
+            const unsigned row = static_cast<unsigned char>(data[k]) - 0x21u;
+            const unsigned column = static_cast<unsigned char>(data[k + 1]) - 0x21u;
+            std::memcpy(data + k, kPairs[row * kJisBytes + column].data(), 2);
+        }
+    }
+    for (; i + 1 < length; i += 2) {
         const unsigned row = static_cast<unsigned char>(data[i]) - 0x21u;
         const unsigned column = static_cast<unsigned char>(data[i + 1]) - 0x21u;
-        constexpr unsigned kJisBytes = kColumns;  // 0x21..0x7E
         if (row < kJisBytes && column < kJisBytes) {
             std::memcpy(data + i, kPairs[row * kJisBytes + column].data(), 2);
             continue;

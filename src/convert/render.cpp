@@ -397,13 +397,16 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
     char* const eqStart = eq_.data();
     char* c = csvStart;
     char* e = eqStart;
-    // Decoded values are built in the middle of the scratch buffer, with room around them for
-    // the word loads.
+    // The work buffer holds a copy of the record, then room for one decoded value, each with
+    // kMargin bytes around it, so that whole words and vectors can be read around any value.
     constexpr size_t kMargin = 32;
-    if (value_.size() < record.size() + 2 + 2 * kMargin) value_.resize(record.size() + 2 + 2 * kMargin);
-    char* const scratch = value_.data() + kMargin;
-    const char* const scratchEnd = value_.data() + value_.size();
-    const char* const recordEnd = record.data() + record.size();
+    const size_t work = kMargin + record.size() + kMargin + record.size() + 2 + kMargin;
+    if (value_.size() < work) value_.resize(work);
+    char* const bytes = value_.data() + kMargin;
+    std::memcpy(bytes, record.data(), record.size());
+    const char* const recordEnd = bytes + record.size() + kMargin;  // readable up to here
+    char* const scratch = bytes + record.size() + kMargin;
+    const char* const scratchEnd = value_.data() + work;
     // Commas and quotes are found in the record itself: decoding, the period and cleaning add,
     // change or take off only signs, digits, periods, zeros and blanks.
     NextByte nextComma(record, ',');
@@ -418,9 +421,9 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
         const bool hasComma = nextComma.From(from) < from + length;
         const bool hasQuotes = nextQuote.From(from) < from + length;
         Value v;
-        v.p = record.data() + from;
+        v.p = bytes + from;
         v.n = length;
-        v.lo = record.data();
+        v.lo = value_.data();
         v.hi = recordEnd;
 #ifdef MIROTABA_RENDER_SSE2
         if ((f.zoned || f.decimals > 0) && !hasComma && !hasQuotes && !allQuote && length <= kShortNumber &&
@@ -498,7 +501,7 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
             }
             v.p = scratch;
             v.n = n;
-            v.lo = value_.data();
+            v.lo = scratch - kMargin;
             v.hi = scratchEnd;
         }
         Clean(v, f.trimZeros, rightTrim);
