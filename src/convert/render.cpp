@@ -66,9 +66,12 @@ inline char* CopyBytes(char* out, const char* p, size_t n) {
 // position has passed it.
 class NextByte {
   public:
-    NextByte(std::string_view record, char c) : record_(record), c_(c) { at_ = Find(0); }
+    NextByte(std::string_view record, char c) : record_(record), c_(c) {}
     size_t From(size_t pos) {
-        if (at_ < pos) at_ = Find(pos);
+        if (!found_ || at_ < pos) {
+            at_ = Find(pos);
+            found_ = true;
+        }
         return at_;
     }
 
@@ -81,7 +84,8 @@ class NextByte {
     }
     std::string_view record_;
     char c_;
-    size_t at_;
+    size_t at_ = 0;
+    bool found_ = false;  // searched at least once
 };
 
 // A value: the bytes p[0, n), with a minus sign taken off in front (and put back when
@@ -290,12 +294,11 @@ struct ShortNumber {
     bool minus;  // a minus sign was taken off in front
 };
 
-// Does what DecodeZoned, the decimal point and Clean do, for the field's bytes at p (16 bytes
-// of which may be read).
-inline ShortNumber DecodeShort(const char* p, size_t length, bool zoned, size_t decimals, bool numeric,
-                               bool rightTrim) {
+// Does what DecodeZoned, the decimal point and Clean do, for the field's bytes at p, whose first
+// 16 bytes are in v.
+inline ShortNumber DecodeShort(const char* p, __m128i v, size_t length, bool zoned, size_t decimals,
+                               bool numeric, bool rightTrim) {
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     size_t n = length;
     if (zoned && length > 0) {
         // The sign byte becomes its digit, and a minus sign goes in front when it says so.
@@ -407,8 +410,6 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
     const char* const recordEnd = bytes + record.size() + kMargin;  // readable up to here
     char* const scratch = bytes + record.size() + kMargin;
     const char* const scratchEnd = value_.data() + work;
-    // Commas and quotes are found in the record itself: decoding, the period and cleaning add,
-    // change or take off only signs, digits, periods, zeros and blanks.
     NextByte nextComma(record, ',');
     NextByte nextQuote(record, '"');
     size_t pos = 0;
@@ -418,58 +419,68 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
         const size_t length = std::min(f.width, record.size() - from);
         pos = from + f.width;
 
-        const bool hasComma = nextComma.From(from) < from + length;
-        const bool hasQuotes = nextQuote.From(from) < from + length;
         Value v;
         v.p = bytes + from;
         v.n = length;
         v.lo = value_.data();
         v.hi = recordEnd;
 #ifdef MIROTABA_RENDER_SSE2
-        if ((f.zoned || f.decimals > 0) && !hasComma && !hasQuotes && !allQuote && length <= kShortNumber &&
-            static_cast<size_t>(recordEnd - v.p) >= 16) {
-            const ShortNumber number = DecodeShort(v.p, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
-            const size_t minus = number.minus ? 1 : 0;
-            *c = '-';
-            c += minus;
-            std::memcpy(c, &number.bytes, 16);
-            c += number.n;
-            std::memcpy(e, "=\"-", 3);
-            e += 2 + minus;
-            std::memcpy(e, &number.bytes, 16);
-            e += number.n;
-            *e++ = '"';
-            *c++ = ',';
-            *e++ = ',';
-            continue;
-        }
-        if (!f.zoned && f.decimals == 0 && !hasComma && !hasQuotes && !allQuote && length <= 32 &&
-            static_cast<size_t>(recordEnd - v.p) >= 32) {
-            // Text and plain numbers of at most 32 bytes: cleaned from bit masks of the bytes.
+        // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
+        // usual case, are cleaned from byte masks of vector loads (the record copy has room
+        // behind it for them).
+        if (!allQuote && (f.zoned || f.decimals > 0) && length <= kShortNumber) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+            const uint32_t marks =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+                    _mm_cmpeq_epi8(raw, _mm_set1_epi8(',')), _mm_cmpeq_epi8(raw, _mm_set1_epi8('"'))))) &
+                ((1u << length) - 1);
+            if (marks == 0) {
+                const ShortNumber number =
+                    DecodeShort(v.p, raw, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
+                const size_t minus = number.minus ? 1 : 0;
+                *c = '-';
+                c += minus;
+                std::memcpy(c, &number.bytes, 16);
+                c += number.n;
+                std::memcpy(e, "=\"-", 3);
+                e += 2 + minus;
+                std::memcpy(e, &number.bytes, 16);
+                e += number.n;
+                *e++ = '"';
+                *c++ = ',';
+                *e++ = ',';
+                continue;
+            }
+        } else if (!allQuote && !f.zoned && f.decimals == 0 && length <= 32) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
             const uint64_t inValue = (uint64_t{1} << length) - 1;
-            const Cut cut = CleanByMasks(
-                [&](char b) {
-                    const __m128i k = _mm_set1_epi8(b);
-                    const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
-                    const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
-                    return (l | h << 16) & inValue;
-                },
-                length, *v.p, f.trimZeros, rightTrim);
-            const size_t minus = cut.minus ? 1 : 0;
-            const char* const bytes = v.p + cut.start;
-            const size_t n = cut.end - cut.start;
-            *c = '-';
-            c = PutBytes(c + minus, bytes, n, recordEnd);
-            std::memcpy(e, "=\"-", 3);
-            e = PutBytes(e + 2 + minus, bytes, n, recordEnd);
-            *e++ = '"';
-            *c++ = ',';
-            *e++ = ',';
-            continue;
+            auto mask = [&](char b) {
+                const __m128i k = _mm_set1_epi8(b);
+                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+                return (l | h << 16) & inValue;
+            };
+            if ((mask(',') | mask('"')) == 0) {
+                const Cut cut = CleanByMasks(mask, length, *v.p, f.trimZeros, rightTrim);
+                const size_t minus = cut.minus ? 1 : 0;
+                const char* const value = v.p + cut.start;
+                const size_t n = cut.end - cut.start;
+                *c = '-';
+                c = PutBytes(c + minus, value, n, recordEnd);
+                std::memcpy(e, "=\"-", 3);
+                e = PutBytes(e + 2 + minus, value, n, recordEnd);
+                *e++ = '"';
+                *c++ = ',';
+                *e++ = ',';
+                continue;
+            }
         }
 #endif
+        // Commas and quotes are found in the record itself: decoding, the period and cleaning
+        // add, change or take off only signs, digits, periods, zeros and blanks.
+        const bool hasComma = nextComma.From(from) < from + length;
+        const bool hasQuotes = nextQuote.From(from) < from + length;
         if (f.zoned || f.decimals > 0) {
             // The zoned sign byte carries the last digit, and a negative value gets a leading
             // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
