@@ -6,18 +6,20 @@
 //
 // Checked: a file error is the only error box, and only for a missing binary transfer; no file
 // stays open; the merged file holds whole records only, each with the width the layout gives it;
-// the SJIS text file has one line per converted record, each as long as the record it came from;
-// the CSV and EQ files have one line per record, each split into one field per layout field.
+// the SJIS text file holds every record (those with a byte 0xFF left out when asked) with its
+// kanji spans converted pair by pair, and the CSV and EQ files hold what a plain value-by-value
+// rendering of those records gives.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/tform1.h"
 #include "common/fileio.h"
-#include "common/textfile.h"
 #include "fuzz_support.h"
+#include "reference.h"
 #include "support/fake_window.h"
 
 namespace mirotaba::fuzz {
@@ -25,16 +27,6 @@ namespace {
 
 // The subfolder names the settings may give: none, plain ones, one with a separator, a parent.
 const char* const kFolders[] = {"", "out", "csv", "a\\b", ".."};
-
-// The records of a text file as the conversion run reads them.
-std::vector<std::string> Records(const std::string& path) {
-    std::vector<std::string> records;
-    io::InputFile in;
-    if (in.TryOpen(path) != 0) return records;
-    LineReader reader(in, LineReader::EofMark::LastByteOnly);
-    for (std::string line; reader.Next(line);) records.push_back(line);
-    return records;
-}
 
 // The width of a merged record: every non-COMP field, and each COMP-3 field with its sign.
 int64_t MergedWidth(const FieldTable& table) {
@@ -47,17 +39,14 @@ int64_t MergedWidth(const FieldTable& table) {
     return width;
 }
 
-void CheckCsvFile(const std::string& path, size_t records, size_t fields) {
+// The lines of a written file, which must be the expected lines each ended by CR LF.
+void CheckLines(const std::string& path, const std::vector<std::string>& expected, const char* what) {
     std::string text;
-    FUZZ_CHECK(GetFile(path, text), "the CSV file is there");
-    std::vector<std::string_view> lines;
-    FUZZ_CHECK(CrLfLines(text, lines), "the CSV file is made of CR LF lines");
-    FUZZ_CHECK(lines.size() == records, "one CSV line per record");
-    std::vector<CsvField> split;
-    for (std::string_view line : lines) {
-        FUZZ_CHECK(SplitCsv(line, split), "a CSV line is well formed");
-        FUZZ_CHECK(split.size() == fields, "one CSV field per layout field");
-    }
+    FUZZ_CHECK(GetFile(path, text), what);
+    std::string want;
+    for (const std::string& line : expected) want += line + "\r\n";
+    if (text != want) std::fprintf(stderr, "%s differs\n", path.c_str());
+    FUZZ_CHECK(text == want, what);
 }
 
 void Check(std::string_view data) {
@@ -118,26 +107,28 @@ void Check(std::string_view data) {
     const std::string textPath = folder + "SJIS-D.txt";
     std::string text;
     if (!GetFile(textPath, text)) return;
-    std::vector<std::string> input = Records(merged ? mergedPath : dataPath);
-    if (s.IgnoreIfFfhFound) {
-        std::vector<std::string> kept;
-        for (std::string& r : input) {
-            if (r.find('\xFF') == std::string::npos) kept.push_back(std::move(r));
-        }
-        input.swap(kept);
+    std::string source;
+    GetFile(merged ? mergedPath : dataPath, source);
+    std::vector<std::string> records;
+    for (std::string& r : SplitRecords(source)) {
+        if (!s.IgnoreIfFfhFound || r.find('\xFF') == std::string::npos) records.push_back(std::move(r));
     }
-    std::vector<std::string_view> lines;
-    if (text.empty() && !input.empty()) return;  // refused before the first record (messages tell)
-    FUZZ_CHECK(CrLfLines(text, lines), "the SJIS text file is made of CR LF lines");
-    // Records hold no CR, and the converter writes none: the lines match the records one to one.
-    FUZZ_CHECK(lines.size() == input.size(), "one SJIS line per record");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        FUZZ_CHECK(lines[i].size() == input[i].size(), "a converted record keeps its length");
+    if (text.empty() && !records.empty()) return;  // refused before the first record (messages tell)
+
+    // Each record with its kanji spans converted (the run has moved them for merged records), and
+    // its CSV and EQ lines as the plain rendering gives them.
+    const Reference reference{table, s};
+    std::vector<std::string> csv;
+    std::vector<std::string> eq;
+    for (std::string& r : records) {
+        ConvertSpansByPairs(r, table.spans);
+        csv.emplace_back();
+        eq.emplace_back();
+        reference.Render(r, csv.back(), eq.back());
     }
-    if (table.FieldCount() > 0) {
-        CheckCsvFile(folder + "D-SJIS.csv", input.size(), table.FieldCount());
-        if (s.NeedEqFile) CheckCsvFile(folder + "EQ-D-SJIS.csv", input.size(), table.FieldCount());
-    }
+    CheckLines(textPath, records, "the SJIS text file holds the converted records");
+    CheckLines(folder + "D-SJIS.csv", csv, "the CSV file holds the rendered records");
+    if (s.NeedEqFile) CheckLines(folder + "EQ-D-SJIS.csv", eq, "the EQ file holds the rendered records");
 }
 
 }  // namespace

@@ -20,101 +20,11 @@
 #include "convert/render.h"
 #include "fuzz_support.h"
 #include "layout/layout_parse.h"
+#include "reference.h"
 #include "support/fake_window.h"
 
 namespace mirotaba::fuzz {
 namespace {
-
-// The rendering written out plainly, value by value, as the reference for the renderer's own
-// word-at-a-time and vector paths.
-struct Reference {
-    const FieldTable& table;
-    const Settings& settings;
-
-    static void DecodeZoned(std::string& v) {
-        if (v.empty()) return;
-        static const std::string_view positive = "{ABCDEFGHI";
-        static const std::string_view negative = "}JKLMNOPQR";
-        const char last = v.back();
-        if (size_t k = positive.find(last); k != std::string_view::npos) {
-            v.back() = static_cast<char>('0' + k);
-        } else if (size_t m = negative.find(last); m != std::string_view::npos) {
-            v.back() = static_cast<char>('0' + m);
-            v.insert(v.begin(), '-');
-        }
-    }
-
-    // Trailing blanks, leading zeros and the sign; doubled quotes. Returns whether to quote.
-    bool Clean(std::string& v, bool numeric) const {
-        bool quote = settings.AllQuote;
-        if (settings.RightTrim) {
-            for (;;) {
-                if (!v.empty() && v.back() == ' ') {
-                    v.pop_back();
-                } else if (v.size() >= 2 && v[v.size() - 2] == '\x81' && v.back() == '\x40') {
-                    v.resize(v.size() - 2);
-                } else {
-                    break;
-                }
-            }
-        }
-        if (numeric) {
-            char sign = '\0';
-            if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
-                sign = v[0];
-                v.erase(0, 1);
-            }
-            while (v.size() >= 2 && v[0] == '0' && v[1] != '.') v.erase(0, 1);
-            if (sign == '-') v.insert(v.begin(), '-');
-        }
-        std::string doubled;
-        for (char c : v) {
-            if (c == '"') {
-                doubled += '"';
-                quote = true;
-            }
-            doubled += c;
-        }
-        v.swap(doubled);
-        return quote;
-    }
-
-    void Render(std::string_view record, std::string& csv, std::string& eq) const {
-        csv.clear();
-        eq.clear();
-        size_t pos = 0;
-        for (size_t i = 0; i < table.FieldCount(); ++i) {
-            const FieldEntry& e = table.entries[i];
-            const bool packed = e.FieldComp == 3;
-            const size_t width = static_cast<size_t>(e.FieldLength) + (packed ? 1 : 0);
-            std::string v(pos < record.size() ? record.substr(pos, width) : std::string_view());
-            pos += width;
-            if (!packed && e.FieldIsSigned) DecodeZoned(v);
-            if (e.FieldDecimals > 0) {
-                const size_t d = static_cast<size_t>(e.FieldDecimals);
-                v.insert(v.size() > d ? v.size() - d : 0, 1, '.');
-            }
-            const bool quote = Clean(v, settings.TrimLeadingZero && e.FieldIsNumeric);
-            if (i > 0) {
-                csv += ',';
-                eq += ',';
-            }
-            if (v.find(',') != std::string::npos) {
-                csv += '"' + v + '"';
-                if (settings.Comma2Period) {
-                    std::string periods = v;
-                    for (char& c : periods) c = c == ',' ? '.' : c;
-                    eq += "=\"" + periods + '"';
-                } else {
-                    eq += '"' + v + '"';
-                }
-            } else {
-                csv += quote ? '"' + v + '"' : v;
-                eq += "=\"" + v + '"';
-            }
-        }
-    }
-};
 
 void CheckRecord(RecordRenderer& renderer, const Reference& reference, size_t fieldCount,
                  const Settings& settings, std::string_view record) {
