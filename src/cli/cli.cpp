@@ -230,38 +230,6 @@ bool LoadCopybook(WindowModel& window, TerminalWindowOps& ops, Settings& setting
     }
 }
 
-// The files a conversion of dataPath writes, by the output naming rule of the conversion run
-// (the same for the merged file, which has the data file's folder and base name).
-std::vector<std::string> OutputFiles(const std::string& dataPath, const Settings& settings) {
-    const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
-    std::string text, csv, eq;
-    if (settings.SameDirectory) {
-        const std::string folder = ExtractFilePath(dataPath);
-        text = folder + "SJIS-" + base + ".txt";
-        csv = folder + base + "-SJIS.csv";
-        eq = folder + "EQ-" + base + "-SJIS.csv";
-    } else {
-        const std::string sep(1, kPathSeparator);
-        const std::string textDir = MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.KanjiTextPath)) + sep;
-        const std::string csvDir = MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.CSVPath)) + sep;
-        const std::string eqDir =
-            settings.NeedEqFile ? MakeSaveSubdir(dataPath, Cp932ToUtf8(settings.CSVWithEqualPath)) + sep : "";
-        if (settings.DifferentNameByFileType) {
-            text = textDir + "SJIS-" + base + ".txt";
-            csv = csvDir + base + "-SJIS.csv";
-            eq = eqDir + "EQ-" + base + "-SJIS.csv";
-        } else {
-            text = textDir + base + ".txt";
-            csv = csvDir + base + ".csv";
-            eq = eqDir + base + ".csv";
-            if (eq == csv) eq = csvDir + "EQ-" + base + ".csv";
-        }
-    }
-    std::vector<std::string> files{text, csv};
-    if (settings.NeedEqFile) files.push_back(eq);
-    return files;
-}
-
 // Converts one data file with the parsed layout and the header rows; names the files written
 // on out when the conversion went through without a message.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
@@ -280,7 +248,11 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     }
     if (ops.Reported() != reportedBefore) return;
     ops.EndProgressLine();
-    for (const std::string& file : OutputFiles(dataPath, settings)) out << file << '\n';
+    OutputNames names;
+    if (MakeOutputNames(dataPath, settings, names)) {
+        out << names.text << '\n' << names.csv << '\n';
+        if (!names.eq.empty()) out << names.eq << '\n';
+    }
     out.flush();
 }
 

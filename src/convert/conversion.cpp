@@ -111,13 +111,22 @@ std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
 }
 
-struct OutputNames {
-    std::string text;
-    std::string csv;
-    std::string eq;  // "" without NeedEqFile
-};
+void SetProgress(WindowModel& window, std::string& text, uint64_t count, uint64_t total) {
+    text.clear();
+    AppendInt(text, static_cast<long long>(count));
+    text += '/';
+    AppendInt(text, static_cast<long long>(total));
+    window.SetStatus(text);
+}
 
-// The output names; false when a subfolder is missing.
+void SetCount(WindowModel& window, std::string& text, uint64_t count) {
+    text.clear();
+    AppendInt(text, static_cast<long long>(count));
+    window.SetStatus(text);
+}
+
+}  // namespace
+
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names) {
     const std::string folder = ExtractFilePath(dataPath);
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
@@ -147,22 +156,6 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     }
     return true;
 }
-
-void SetProgress(WindowModel& window, std::string& text, uint64_t count, uint64_t total) {
-    text.clear();
-    AppendInt(text, static_cast<long long>(count));
-    text += '/';
-    AppendInt(text, static_cast<long long>(total));
-    window.SetStatus(text);
-}
-
-void SetCount(WindowModel& window, std::string& text, uint64_t count) {
-    text.clear();
-    AppendInt(text, static_cast<long long>(count));
-    window.SetStatus(text);
-}
-
-}  // namespace
 
 std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {

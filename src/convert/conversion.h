@@ -25,6 +25,17 @@ struct ConversionContext {
 // throw FileError.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 
+// The files a conversion of a data file writes.
+struct OutputNames {
+    std::string text;
+    std::string csv;
+    std::string eq;  // "" without NeedEqFile
+};
+
+// The output names of a data file by the settings, its subfolders created when they are missing;
+// false when a subfolder cannot be made. The merge's files have the same names.
+bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names);
+
 // The folder name beside the data file (created when missing), or "" when there is none: an
 // empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made.
 std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name);
