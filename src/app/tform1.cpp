@@ -176,8 +176,8 @@ void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
     ConvertChosenFile(dataPath);
 }
 
-void TForm1::Open1Click() {
-    Read1Click();
+// The data-file commands: a data file chosen in the open dialog and converted by convert.
+void TForm1::ChooseAndConvert(void (TForm1::*convert)(const std::string&)) {
     if (!nkf::NkfLoaded) {
         Window.ShowMessage(NkfMissingText());
         return;
@@ -185,20 +185,17 @@ void TForm1::Open1Click() {
     if (!EndIniEdit()) return;
     Memo2().Clear();
     const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt));
-    if (!dataPath.empty()) ConvertChosenFile(dataPath);
+    if (!dataPath.empty()) (this->*convert)(dataPath);
     Memo2().SetModified(false);
 }
 
+void TForm1::Open1Click() {
+    Read1Click();
+    ChooseAndConvert(&TForm1::ConvertChosenFile);
+}
+
 void TForm1::OpenWithCopyFileClick() {
-    if (!nkf::NkfLoaded) {
-        Window.ShowMessage(NkfMissingText());
-        return;
-    }
-    if (!EndIniEdit()) return;
-    Memo2().Clear();
-    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt));
-    if (!dataPath.empty()) ConvertWithCopyClause(dataPath);
-    Memo2().SetModified(false);
+    ChooseAndConvert(&TForm1::ConvertWithCopyClause);
 }
 
 void TForm1::WMDropFiles(const std::vector<std::string>& files) {

@@ -124,6 +124,7 @@ class TForm1 {
     void ShowErrorBox(std::string_view message);
 
   private:
+    void ChooseAndConvert(void (TForm1::*convert)(const std::string&));
     void ConvertChosenFile(const std::string& dataPath);
     void ConvertWithCopyClause(const std::string& dataPath);
     std::string ChooseOpenFile(const std::string& filter);  // "" when cancelled
