@@ -16,6 +16,7 @@
 #include "layout/layout_parse.h"
 #include "settings/settings.h"
 #include "support/fake_window.h"
+#include "support/run_scene.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -25,56 +26,7 @@ using test::Hex;
 using test::ReadFile;
 using test::TempDir;
 
-// The settings of a fresh settings file.
-Settings FreshSettings() {
-    return DefaultSettings();
-}
-
-// A window with a parsed layout and a folder for the data file and the outputs.
-struct Scene {
-    TempDir dir;
-    test::FakeWindow window;
-    FieldTable table;
-    Settings settings = FreshSettings();
-    HeaderRowsState headers;
-    size_t messagesBefore = 0;
-    std::string statusBefore;
-
-    void Layout(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
-        window.model.Memo1.SetText(text);
-        ParseLayout(window.model, table);
-    }
-    std::string Data(const std::string& name, const std::string& bytes) {
-        test::WriteFile(dir.File(name), bytes);
-        return dir.File(name);
-    }
-    void Convert(const std::string& path) {
-        messagesBefore = window.ops.messages.size();
-        statusBefore = window.model.Status();
-        ConversionContext context{window.model, table, settings, headers};
-        ConvertDataFile(context, path);
-    }
-    // The messages the run showed (those of the layout parse left out), as UTF-8.
-    std::vector<std::string> RunMessages() const {
-        std::vector<std::string> out;
-        for (size_t i = messagesBefore; i < window.ops.messages.size(); ++i) {
-            out.push_back(Cp932ToUtf8(window.ops.messages[i]));
-        }
-        return out;
-    }
-    // Every file and folder below the folder, as relative paths, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> out;
-        std::string root = dir.Path();
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-            out.push_back(e.path().string().substr(root.size()));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
+using Scene = test::RunScene;
 
 const std::vector<std::string> kAllOutputs = {"D-SJIS.csv", "D.txt", "EQ-D-SJIS.csv", "SJIS-D.txt"};
 const std::vector<std::string> kNoOutputs = {"D.txt"};

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,10 +7,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "convert/conversion.h"
-#include "layout/layout_parse.h"
-#include "settings/settings.h"
-#include "support/fake_window.h"
-#include "support/temp_dir.h"
+#include "support/run_scene.h"
 
 namespace mirotaba {
 namespace {
@@ -21,49 +16,12 @@ using test::Hex;
 using test::ReadFile;
 using test::TempDir;
 
-Settings FreshSettings() {
-    return DefaultSettings();
-}
-
-struct MergeScene {
-    TempDir dir;
-    test::FakeWindow window;
-    FieldTable table;
-    Settings settings = FreshSettings();
-    HeaderRowsState headers;
-    size_t messagesBefore = 0;
-
-    void Layout(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
-        window.model.Memo1.SetText(text);
-        ParseLayout(window.model, table);
-    }
-    // Writes A01.DAT and A01.bin; returns the data file's path.
+// The text transfer A01.DAT and its binary transfer A01.bin.
+struct MergeScene : test::RunScene {
+    // Writes both files; returns the data file's path.
     std::string Files(const std::string& text, const std::string& binary) {
-        test::WriteFile(dir.File("A01.DAT"), text);
-        test::WriteFile(dir.File("A01.bin"), binary);
-        return dir.File("A01.DAT");
-    }
-    void Merge(const std::string& path) {
-        messagesBefore = window.ops.messages.size();
-        ConversionContext context{window.model, table, settings, headers};
-        MergePackedFields(context, path);
-    }
-    std::vector<std::string> RunMessages() const {
-        std::vector<std::string> out;
-        for (size_t i = messagesBefore; i < window.ops.messages.size(); ++i) {
-            out.push_back(Cp932ToUtf8(window.ops.messages[i]));
-        }
-        return out;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-            out.push_back(e.path().filename().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
+        Data("A01.bin", binary);
+        return Data("A01.DAT", text);
     }
 };
 
