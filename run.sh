@@ -9,7 +9,15 @@ mirotaba_install_deps >&2
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" >/dev/null
+# The program and the command-line tool only; the compiler's output is shown when the build fails.
+log=$(mktemp)
+if ! cmake --build --preset release -j "$jobs" --target mirotaba-cli mirotaba >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
 
 cli=build/release/src/cli/mirotaba-cli
 gui=build/release/src/gui/mirotaba

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/tform1.h"
@@ -20,10 +21,15 @@
 namespace mirotaba::test {
 
 struct Fault {
-    io::Op op = io::Op::Open;
+    // A constructor rather than member initializers: GCC 12 at -O2 warns wrongly about the string
+    // of aggregates built in brace-initialized tables.
+    Fault(io::Op op, std::string pathEnd, int nth = 1, int code = EACCES)
+        : op(op), pathEnd(std::move(pathEnd)), nth(nth), code(code) {}
+
+    io::Op op;
     std::string pathEnd;  // the faulty paths end with this (a name, or part of one)
-    int nth = 1;          // the first faulty operation
-    int code = EACCES;
+    int nth;              // the first faulty operation
+    int code;
 };
 
 // Sets a fault for the lifetime of the object and counts the operations it struck.
