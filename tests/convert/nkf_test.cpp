@@ -12,19 +12,10 @@ namespace mirotaba::nkf {
 namespace {
 
 using test::Hex;
+using test::ToHex;
 
 const std::string kKanjiIn = "\x1B$B";
 const std::string kKanjiOut = "\x1B(B";
-
-std::string ToHex(const std::string& bytes) {
-    std::string out;
-    char buf[4];
-    for (unsigned char b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        out += buf;
-    }
-    return out;
-}
 
 // Every pair of the 94 x 94 square, row by row.
 std::string WholeSquare() {

@@ -171,7 +171,7 @@ TEST(IniFileWrite, KeepsEveryOtherLineByteForByte) {
     ini.WriteBool("CSV", "NeedEqFile", false);         // missing; the last key line ends in CR
     ini.WriteString("FileExt", "DataExt", ".dat");     // missing; the file has no final line end
     ini.WriteString("SavePath", "CSVPath", "csv");     // section missing
-    EXPECT_EQ(test::Hex(ReadFile(path)), test::Hex(Data("odd_written.ini")));
+    EXPECT_EQ(test::ToHex(ReadFile(path)), test::ToHex(Data("odd_written.ini")));
     EXPECT_EQ(ini.Text(), Data("odd_written.ini"));
 
     IniFile again(path);

@@ -64,4 +64,15 @@ inline std::string Hex(std::string_view hex) {
     return out;
 }
 
+// Bytes as hex text, two digits a byte: "\x81\x40" -> "8140" (for readable failures).
+inline std::string ToHex(std::string_view bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
 }  // namespace mirotaba::test
