@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "common/errors.h"
@@ -197,6 +199,10 @@ void OutputFile::Flush() {
     if (int code = Injected(Op::Flush, path_)) Fail(Op::Flush, path_, code);
 }
 
+void OutputFile::Sync() {
+    if (fd_ >= 0) ::fsync(fd_);
+}
+
 void OutputFile::Close() {
     if (fd_ < 0) return;
     try {
@@ -232,19 +238,12 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
         try {
             out.Write(content);
             out.Flush();
-            if (int code = Injected(Op::Flush, temp)) Fail(Op::Flush, temp, code);
+            // On disk before the rename, so that the name never points at a torn file.
+            out.Sync();
             out.Close();
         } catch (...) {
             ::unlink(temp.c_str());
             throw;
-        }
-    }
-    {
-        // On disk before the rename, so that the name never points at a torn file.
-        int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
         }
     }
     // Keep the permissions of the file being replaced.
@@ -261,6 +260,11 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
 }
 
 bool DirectoryExists(const std::string& path) {

@@ -70,6 +70,7 @@ public:
         Write("\r\n");
     }
     void Flush();
+    void Sync();   // the written bytes on disk (best effort)
     void Close();  // flushes; throws FileError on failure
     const std::string& Path() const { return path_; }
 
@@ -93,6 +94,7 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);       // a file, not a folder
 bool DirectoryExists(const std::string& path);  // a folder
+bool SameFile(const std::string& a, const std::string& b);  // both names reach one file
 bool CreateDirectory(const std::string& path);  // one level; false when it cannot be made
 
 // Error text for an operation on a path with an errno value.

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "common/cp932.h"
@@ -99,11 +97,6 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
         size_t end = 0;
         if (SpanBytes(spans[k], length, begin, end)) nkf::ConvertSpanInPlace(record + begin, end - begin);
     }
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
 }
 
 // A folder name from the settings (Shift_JIS) as a native name.
@@ -235,7 +228,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     io::OutputFile eqOut;
     auto create = [&](io::OutputFile& out, const std::string& path) {
         // An output that is the data file itself would be emptied before it is read.
-        if (SameFile(path, dataPath) || out.TryCreate(path) != 0) {
+        if (io::SameFile(path, dataPath) || out.TryCreate(path) != 0) {
             refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
             return false;
         }

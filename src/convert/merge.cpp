@@ -5,8 +5,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "common/cp932.h"
@@ -313,11 +311,6 @@ class RecordMerger {
     std::string slowLine_;
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
-}
-
 }  // namespace
 
 char PackedHighDigit(unsigned char b) {
@@ -338,7 +331,7 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
 
     io::InputFile textFile(dataPath);
     io::InputFile binaryFile(binaryPath);
-    if (SameFile(mergedPath, dataPath)) {
+    if (io::SameFile(mergedPath, dataPath)) {
         // Creating the merged file would empty the data file before it is read.
         throw FileError(io::ErrorText(io::Op::Create, mergedPath, EEXIST), EEXIST);
     }
