@@ -2,6 +2,7 @@
 // The main window's state as the logic sees it: the two panes, the status text and the caption,
 // with the screen behind WindowOps.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:
         status_.assign(status.data(), status.size());
         ops_.StatusChanged(status_);
     }
+    // A run's count as the status text: "done" while the total is not known yet (total 0), else
+    // "done/total".
+    void SetProgress(uint64_t done, uint64_t total);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string_view caption) {

@@ -3,6 +3,7 @@
 // status text, caption) in WindowModel and tells the screen through this interface; the Qt
 // window, the command-line tool and the tests' fake each implement it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ public:
     // The status bar's text changed; the screen repaints it (it may skip repaints that come
     // faster than the eye can follow, but must show the last text).
     virtual void StatusChanged(std::string_view status) = 0;
+    // The status text that follows is a run's count: done records of total (0: the total is not
+    // known yet). Any other status text ends the progress.
+    virtual void ProgressChanged(uint64_t done, uint64_t total) {}
     virtual void CaptionChanged(std::string_view caption) = 0;
     // A modal box with one text and an OK button.
     virtual void ShowMessage(std::string_view text) = 0;

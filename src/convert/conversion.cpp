@@ -18,8 +18,6 @@ namespace mirotaba {
 
 namespace {
 
-// Records between two status updates within a pass; every pass also sets its last count.
-constexpr uint64_t kStatusEvery = 4096;
 
 const std::string& NoLayoutText() {
     static const std::string text = Sjis("桁数設定がありません");
@@ -56,7 +54,8 @@ void ShiftSpansForMergedRecords(FieldTable& table) {
     // spans (a layout may have many thousand lines).
     std::vector<int32_t> compBefore(table.entries.size() + 1, 0);
     for (size_t i = 0; i < table.entries.size(); ++i) {
-        compBefore[i + 1] = compBefore[i] + (table.entries[i].FieldComp == 3 ? 1 : 0);
+        const FieldEntry& e = table.entries[i];
+        compBefore[i + 1] = compBefore[i] + (MergedWidth(e) - e.FieldLength);
     }
     for (KanjiSpan& span : table.spans) {
         const int64_t last = static_cast<int64_t>(table.entries.size());
@@ -102,20 +101,6 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
 // A folder name from the settings (Shift_JIS) as a native name.
 std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
-}
-
-void SetProgress(WindowModel& window, std::string& text, uint64_t count, uint64_t total) {
-    text.clear();
-    AppendInt(text, static_cast<long long>(count));
-    text += '/';
-    AppendInt(text, static_cast<long long>(total));
-    window.SetStatus(text);
-}
-
-void SetCount(WindowModel& window, std::string& text, uint64_t count) {
-    text.clear();
-    AppendInt(text, static_cast<long long>(count));
-    window.SetStatus(text);
 }
 
 }  // namespace
@@ -189,7 +174,6 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     LineReader reader(input, LineReader::EofMark::LastByteOnly);
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
-    std::string status;
 
     // The input check and the count of the lines, in one reading.
     uint64_t total = 0;
@@ -204,7 +188,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
             }
             ++total;
             if (total % kStatusEvery == 0) {
-                SetCount(window, status, total);
+                window.SetProgress(total, 0);
                 statusTouched = true;
             }
         }
@@ -242,7 +226,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         csvOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
-    SetCount(window, status, total);
+    window.SetProgress(total, 0);
 
     // The main pass.
     reader.Rewind();
@@ -253,7 +237,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     while (reader.NextInPlace(record, length)) {
         if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
         ++count;
-        if (count % kStatusEvery == 0) SetProgress(window, status, count, total);
+        if (count % kStatusEvery == 0) window.SetProgress(count, total);
 
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
@@ -269,7 +253,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         csvOut.WriteLine(renderer.Csv());
         if (settings.NeedEqFile) eqOut.WriteLine(renderer.Eq());
     }
-    if (count > 0) SetProgress(window, status, count, total);
+    if (count > 0) window.SetProgress(count, total);
 
     textOut.Close();
     csvOut.Close();

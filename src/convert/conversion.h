@@ -11,6 +11,10 @@
 
 namespace mirotaba {
 
+// Records between two updates of the status text within a pass; every pass also sets its last
+// count.
+constexpr uint64_t kStatusEvery = 4096;
+
 // What a run reads and reports through. The field table's kanji spans are moved in place for
 // merged records.
 struct ConversionContext {

@@ -21,7 +21,6 @@ namespace {
 constexpr size_t kReadBuffer = 1 << 20;
 // Bytes behind a buffer's end that may be read (and, in a line, written) by 16-byte moves.
 constexpr size_t kSlack = 16;
-constexpr uint64_t kStatusEvery = 4096;  // records between two updates of the count
 
 // Bytes of a file front to back through a large buffer. With dropFinalEofMark a byte 0x1A that
 // is the very last byte of the file is not part of it (a text transfer may end with one).
@@ -170,7 +169,7 @@ RecordEnd MergeRecord(const std::vector<FieldEntry>& fields, ByteReader& text, B
             // n digits in (n + 2) div 2 bytes, the sign in the low half of the last byte; with
             // an even n the high half of the first byte is a filler.
             const int32_t digits = field.FieldLength;
-            const int32_t bytes = (digits + 2) / 2;
+            const int32_t bytes = PackedBytes(digits);
             const size_t signAt = line.size();
             line += '+';
             for (int32_t k = 1; k <= bytes; ++k) {
@@ -216,10 +215,10 @@ class RecordMerger {
                 binaryBytes_ += length;
                 mergedBytes_ += length;
             } else if (field.FieldComp == 3) {
-                const size_t bytes = (length + 2) / 2;
+                const auto bytes = static_cast<size_t>(PackedBytes(field.FieldLength));
                 binaryBytes_ += bytes;
                 packedBytes_ += bytes;
-                mergedBytes_ += length + 1;
+                mergedBytes_ += static_cast<size_t>(MergedWidth(field));
             }
         }
         textMost_ = binaryBytes_ + packedBytes_ + 2;
@@ -274,7 +273,7 @@ class RecordMerger {
                     return packed;
                 };
                 const int32_t digits = field.FieldLength;
-                const int32_t bytes = (digits + 2) / 2;
+                const int32_t bytes = PackedBytes(digits);
                 char* const sign = out++;
                 int32_t k = 1;
                 if (bytes > 1 && digits % 2 == 0) {
@@ -345,7 +344,6 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     RecordMessages messages(window);
     RecordMerger merger(fields);
     std::string_view line;
-    std::string status;
     uint64_t count = 0;
     bool partial = false;
     while (!text.AtEnd() && !binary.AtEnd()) {
@@ -356,18 +354,10 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
         }
         merged.WriteLine(line);
         ++count;
-        if (count % kStatusEvery == 0) {
-            status.clear();
-            AppendInt(status, static_cast<long long>(count));
-            window.SetStatus(status);
-        }
+        if (count % kStatusEvery == 0) window.SetProgress(count, 0);
         if (end == RecordEnd::CompleteAtEnd) break;
     }
-    if (count > 0 && count % kStatusEvery != 0) {
-        status.clear();
-        AppendInt(status, static_cast<long long>(count));
-        window.SetStatus(status);
-    }
+    if (count > 0 && count % kStatusEvery != 0) window.SetProgress(count, 0);
     const bool mismatch = partial || text.AtEnd() != binary.AtEnd();
     merged.Close();
     textFile.Close();

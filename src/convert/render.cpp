@@ -10,6 +10,8 @@
 #define MIROTABA_RENDER_SSE2 1
 #endif
 
+#include "common/strutil.h"
+
 namespace mirotaba {
 
 namespace {
@@ -31,10 +33,6 @@ std::array<unsigned, 256> MakeZonedTable() {
 }
 
 const std::array<unsigned, 256> kZoned = MakeZonedTable();
-
-inline bool Contains(const char* p, size_t n, char c) {
-    return n > 0 && std::memchr(p, c, n) != nullptr;
-}
 
 // Copies n bytes; short values (most fields) with a few fixed-size moves instead of a call.
 inline char* CopyBytes(char* out, const char* p, size_t n) {
@@ -354,7 +352,7 @@ bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings)
     v.lo = v.p;
     v.hi = v.p + v.n;
     Clean(v, numeric, settings.RightTrim);
-    const bool hasQuotes = Contains(v.p, v.n, '"');
+    const bool hasQuotes = Contains(std::string_view(v.p, v.n), "\"");
     const bool quote = settings.AllQuote;
     std::string out(v.n * 2 + 1, '\0');
     const char* end = PutEscaped(out.data(), v, hasQuotes, false);
@@ -377,7 +375,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         // A merged COMP-3 field stands as its sign followed by its digits, already readable.
         const bool packed = e.FieldComp == 3;
         Field f;
-        f.width = static_cast<size_t>(e.FieldLength) + (packed ? 1 : 0);
+        f.width = static_cast<size_t>(MergedWidth(e));
         f.decimals = e.FieldDecimals > 0 ? static_cast<size_t>(e.FieldDecimals) : 0;
         f.zoned = !packed && e.FieldIsSigned;
         f.trimZeros = settings.TrimLeadingZero && e.FieldIsNumeric;

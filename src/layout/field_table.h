@@ -16,6 +16,16 @@ struct FieldEntry {
     bool FieldIsSigned = false;
 };
 
+// A COMP-3 field of n digits takes (n + 2) div 2 bytes in the binary transfer.
+inline int32_t PackedBytes(int32_t digits) {
+    return (digits + 2) / 2;
+}
+
+// The bytes a field takes in a merged record: a COMP-3 field stands there as a sign and its digits.
+inline int32_t MergedWidth(const FieldEntry& e) {
+    return e.FieldLength + (e.FieldComp == 3 ? 1 : 0);
+}
+
 struct KanjiSpan {
     int32_t KanjiStart = 0;  // 1-based position of the span's first byte in the record
     int32_t KanjiEnd = 0;    // position of the byte just after the span
