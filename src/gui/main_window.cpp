@@ -92,14 +92,6 @@ const std::vector<MenuDef>& MainMenu() {
     return menu;
 }
 
-void SetBackground(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, color);
-    }
-    widget->setPalette(palette);
-}
-
 QPlainTextEdit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
@@ -141,8 +133,9 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
 MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setFont(FormFont());
-    move(194, 107);
-    resize(696, 480);
+    const WindowBounds bounds;  // the form's own, until the settings are read
+    move(bounds.Left, bounds.Top);
+    resize(bounds.Width, bounds.Height);
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
@@ -217,14 +210,7 @@ void MainWindow::BuildMenu() {
 }
 
 QAction* MainWindow::Action(const QString& name) const {
-    const QList<QAction*> actions = menuBar()->findChildren<QAction*>(name);
-    for (QAction* action : actions) {
-        if (action->objectName() == name) return action;
-    }
-    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
-        if (menu->menuAction()->objectName() == name) return menu->menuAction();
-    }
-    return nullptr;
+    return menuBar()->findChild<QAction*>(name);
 }
 
 QMenu* MainWindow::Menu(const QString& name) const {
@@ -342,8 +328,14 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 // ---- Status and caption ------------------------------------------------------------------
 
+void MainWindow::ProgressChanged(uint64_t done, uint64_t total) {
+    nextProgress_ = Progress{done, total};
+}
+
 void MainWindow::StatusChanged(std::string_view status) {
     status_.assign(status.data(), status.size());
+    statusProgress_ = nextProgress_;
+    nextProgress_.reset();
     statusShown_ = false;
     if (!busy_) {
         PaintStatus(false);
@@ -357,13 +349,13 @@ void MainWindow::PaintStatus(bool letEventsIn) {
     statusPanel_->setText(text);
     bool showProgress = false;
     if (busy_) {
-        if (std::optional<Progress> p = ParseProgress(status_)) {
-            progress_->setRange(0, kProgressSteps);
-            const long long total = std::max(p->total, 1LL);
-            progress_->setValue(static_cast<int>(std::min(p->done, total) * kProgressSteps / total));
-            showProgress = true;
-        } else if (IsCount(status_)) {
-            progress_->setRange(0, 0);  // counting: no total yet
+        if (const std::optional<Progress>& p = statusProgress_) {
+            if (p->total > 0) {
+                progress_->setRange(0, kProgressSteps);
+                progress_->setValue(static_cast<int>(std::min(p->done, p->total) * kProgressSteps / p->total));
+            } else {
+                progress_->setRange(0, 0);  // counting: no total yet
+            }
             showProgress = true;
         }
     }
@@ -385,7 +377,7 @@ void MainWindow::CaptionChanged(std::string_view caption) {
 // ---- Modal boxes and dialogs -------------------------------------------------------------
 
 QString MainWindow::DialogTitle() const {
-    return FromSjis(form_ ? form_->ErrorTitle() : std::string("mirotaba"));
+    return FromSjis(form_->ErrorTitle());
 }
 
 namespace {

@@ -76,6 +76,7 @@ class MainWindow : public QMainWindow, public WindowOps {
 
     // ---- WindowOps ---------------------------------------------------------------------
     void StatusChanged(std::string_view status) override;
+    void ProgressChanged(uint64_t done, uint64_t total) override;
     void CaptionChanged(std::string_view caption) override;
     void ShowMessage(std::string_view text) override;
     Answer Ask(std::string_view text) override;
@@ -132,6 +133,12 @@ class MainWindow : public QMainWindow, public WindowOps {
     bool closeRequested_ = false;     // the running command closes the window itself
     bool closeAfterCommand_ = false;  // the window was asked to close while a command ran
     std::string status_;              // the last status text
+    struct Progress {
+        uint64_t done = 0;
+        uint64_t total = 0;  // 0: still counting
+    };
+    std::optional<Progress> nextProgress_;    // told for the status text that comes next
+    std::optional<Progress> statusProgress_;  // what the last status text counts, if anything
     bool statusShown_ = true;
     QElapsedTimer statusClock_;
     int statusRepaintMs_ = 50;

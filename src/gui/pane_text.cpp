@@ -1,7 +1,7 @@
 #include "gui/pane_text.h"
 
+#include <QPalette>
 #include <algorithm>
-#include <charconv>
 
 #include "common/cp932.h"
 #include "common/text_pane.h"
@@ -65,15 +65,8 @@ int CharPosition(const std::vector<std::string>& lines, long long bytePos) {
 }
 
 QStringList NameFilters(std::string_view filter) {
-    QStringList parts;
-    size_t pos = 0;
-    while (true) {
-        size_t bar = filter.find('|', pos);
-        parts << FromSjis(
-            filter.substr(pos, bar == std::string_view::npos ? std::string_view::npos : bar - pos));
-        if (bar == std::string_view::npos) break;
-        pos = bar + 1;
-    }
+    // Split after decoding: 0x7C is also the second byte of some double-byte characters.
+    const QStringList parts = FromSjis(filter).split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -85,32 +78,12 @@ QStringList NameFilters(std::string_view filter) {
     return filters;
 }
 
-namespace {
-
-bool ReadDigits(std::string_view text, long long& value) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
+void SetBackground(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, color);
     }
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-}  // namespace
-
-std::optional<Progress> ParseProgress(std::string_view status) {
-    const size_t slash = status.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    Progress p;
-    if (!ReadDigits(status.substr(0, slash), p.done) || !ReadDigits(status.substr(slash + 1), p.total)) {
-        return std::nullopt;
-    }
-    return p;
-}
-
-bool IsCount(std::string_view status) {
-    long long value = 0;
-    return ReadDigits(status, value);
+    widget->setPalette(palette);
 }
 
 }  // namespace mirotaba::gui

@@ -3,9 +3,10 @@
 // of a pane as the screen shows it, typed text back to bytes, byte positions as character
 // positions, and the file dialogs' filters and the status bar's progress in Qt's terms.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <QWidget>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +38,7 @@ int CharPosition(const std::vector<std::string>& lines, long long bytePos);
 // The pattern "*.*" stands for every file, as it does on Windows.
 QStringList NameFilters(std::string_view filter);
 
-struct Progress {
-    long long done = 0;
-    long long total = 0;
-};
-// A status text of the form "n/total" (decimal digits only) as numbers; nothing otherwise.
-std::optional<Progress> ParseProgress(std::string_view status);
-// Whether a status text is a plain count (decimal digits only).
-bool IsCount(std::string_view status);
+// The colour behind the text of a pane or an edit field, whether it has the focus or is disabled.
+void SetBackground(QWidget* widget, const QColor& color);
 
 }  // namespace mirotaba::gui

@@ -239,13 +239,7 @@ void SettingsWindow::ShowSavePathStates() {
                 const TEdit* control = model_.FindEdit(info.name);
                 if (!edit || !control) break;
                 edit->setEnabled(control->Enabled);
-                QPalette p = edit->palette();
-                const QColor& color = control->Color == TColor::clBtnFace ? buttonFace : window;
-                for (QPalette::ColorGroup group :
-                     {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-                    p.setColor(group, QPalette::Base, color);
-                }
-                edit->setPalette(p);
+                SetBackground(edit, control->Color == TColor::clBtnFace ? buttonFace : window);
                 break;
             }
             case form2::ControlKind::Button:

@@ -501,6 +501,9 @@ void MainWindowTest::fileDialogSetup_data() {
                                                   << QStringList{"CopyLib File (*cpy)", "All File (*)"} << "";
     QTest::newRow("empty extension") << false << "NEC File|*|All File|*.*" << 1
                                      << QStringList{"NEC File (*)", "All File (*)"} << "";
+    // "ポ" is 0x83 0x7C in Shift_JIS: its second byte is the bar that separates the pairs.
+    QTest::newRow("kanji extension") << false << "NEC File|*.ポ|All File|*.*" << 2
+                                     << QStringList{"NEC File (*.ポ)", "All File (*)"} << "";
     QTest::newRow("layout save") << true << "Config File|*.cfg|All File|*.*" << 2
                                  << QStringList{"Config File (*.cfg)", "All File (*)"} << "cfg";
 }
@@ -514,7 +517,7 @@ void MainWindowTest::fileDialogSetup() {
     TempDir dir;
     FileDialogRequest request;
     request.kind = save ? DialogKind::Save : DialogKind::Open;
-    request.filter = filter.toStdString();
+    request.filter = gui::ToSjis(filter);
     request.filterIndex = filterIndex;
     request.initialDir = dir.Path();
     request.fileName = "layout.cfg";
