@@ -9,9 +9,12 @@ mirotaba_install_deps >&2
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
-# The program and the command-line tool only; the compiler's output is shown when the build fails.
+# The command-line tool, and the window when it is to start; the compiler's output is shown when
+# the build fails.
+targets=(mirotaba-cli)
+[[ $# -gt 0 ]] || targets+=(mirotaba)
 log=$(mktemp)
-if ! cmake --build --preset release -j "$jobs" --target mirotaba-cli mirotaba >"$log" 2>&1; then
+if ! cmake --build --preset release -j "$jobs" --target "${targets[@]}" >"$log" 2>&1; then
   cat "$log" >&2
   rm -f "$log"
   echo "run.sh: the build failed" >&2
@@ -32,11 +35,6 @@ no_window_hint() {
   echo "  $cli convert --layout LAYOUT.cfg DATAFILE"
 }
 
-if [[ ! -x "$gui" ]]; then
-  echo "The window is not built yet. Convert a data file with its COPY-clause file with:"
-  no_window_hint
-  exit 0
-fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display is available for the window. Convert a data file without one:"
   no_window_hint

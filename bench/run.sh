@@ -45,10 +45,10 @@ while [ $# -gt 0 ]; do
 done
 
 # Peak memory comes from GNU time.
-if [ ! -x /usr/bin/time ]; then
-    echo "Installing GNU time (Debian package time)..." >&2
-    if [ "$(id -u)" -eq 0 ]; then apt-get install -y time >/dev/null; else sudo apt-get install -y time >/dev/null; fi
-fi
+# shellcheck source=../tools/deps.sh
+source "$root/tools/deps.sh"
+MIROTABA_PACKAGES=(time)
+mirotaba_install_deps >&2
 
 gui=OFF
 targets="mirotaba-cli mirotaba-bench-gen mirotaba-bench-floor"

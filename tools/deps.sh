@@ -7,7 +7,6 @@ MIROTABA_PACKAGES=(
   qt6-base-dev libgl-dev
   nkf
   fonts-ipafont-gothic
-  xvfb xauth
   python3
 )
 
