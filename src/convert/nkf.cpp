@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/cp932.h"
 
 namespace mirotaba::nkf {
 
@@ -10,24 +14,13 @@ bool NkfLoaded = true;
 
 namespace {
 
-#include "convert/ibm_ext_table.inc"
-
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kFirstIbmRow = 0x79;
 constexpr unsigned char kLastIbmRow = 0x7C;
 constexpr int kColumns = 94;
 
-static_assert(sizeof(kIbmExtCodes) / sizeof(kIbmExtCodes[0]) == (kLastIbmRow - kFirstIbmRow + 1) * kColumns,
-              "one code per pair of the IBM extension rows");
-
 // Writes the Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) to out[0], out[1].
-inline void PairToSjis(unsigned char row, unsigned char column, char* out) {
-    if (row >= kFirstIbmRow && row <= kLastIbmRow) {
-        const unsigned code = kIbmExtCodes[(row - kFirstIbmRow) * kColumns + (column - 0x21)];
-        out[0] = static_cast<char>(code >> 8);
-        out[1] = static_cast<char>(code & 0xFF);
-        return;
-    }
+void PairToSjis(unsigned char row, unsigned char column, char* out) {
     const unsigned lead = ((row + 1u) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
     unsigned trail;
     if (row & 1u) {
@@ -37,6 +30,14 @@ inline void PairToSjis(unsigned char row, unsigned char column, char* out) {
     }
     out[0] = static_cast<char>(lead);
     out[1] = static_cast<char>(trail);
+    if (row >= kFirstIbmRow && row <= kLastIbmRow) {
+        // The IBM extension characters (NEC's selection of them in these rows) are written with
+        // the code that code page 932 gives each character; a code without a character stays.
+        const std::string character = Cp932ToUtf8(std::string_view(out, 2));
+        if (character == "\xEF\xBF\xBD") return;  // U+FFFD: none
+        const std::string code = Utf8ToCp932(character);
+        if (code.size() == 2) code.copy(out, 2);
+    }
 }
 
 // The Shift_JIS bytes of every JIS pair, row-major from 0x21 0x21, computed once.
