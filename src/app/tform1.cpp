@@ -15,16 +15,6 @@ namespace mirotaba {
 
 namespace {
 
-const std::string& NkfMissingText() {
-    static const std::string text = Sjis("nkf32.dllをロードできません");
-    return text;
-}
-
-const std::string& NoCopyFileText() {
-    static const std::string text = Sjis("Copy句ファイルがありません");
-    return text;
-}
-
 // "%s を保存しますか?" with the name in place of %s.
 std::string SaveQuestion(std::string_view name) {
     static const std::string tail = Sjis(" を保存しますか?");
@@ -83,7 +73,7 @@ void TForm1::FormCreate() {
     if (!nkf::NkfLoaded) {
         // The settings stay unread; the listing pane still starts read-only, so that nothing
         // shown in it can later be saved over the settings file.
-        Window.ShowMessage(NkfMissingText());
+        Window.ShowMessage(nkf::MissingText());
         Memo2().SetColor(PaneColor::Silver);
         Memo2().SetReadOnly(true);
         return;
@@ -167,7 +157,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
 void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
     const std::string copyPath = CopyClauseFileName(dataPath, Config.CopyExt);
     if (!io::FileExists(copyPath)) {
-        Window.ShowMessage(NoCopyFileText());
+        Window.ShowMessage(NoCopyClauseText());
         return;
     }
     if (!LoadCopyClause(Window, Config, Headers, copyPath)) return;
@@ -179,7 +169,7 @@ void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
 // The data-file commands: a data file chosen in the open dialog and converted by convert.
 void TForm1::ChooseAndConvert(void (TForm1::*convert)(const std::string&)) {
     if (!nkf::NkfLoaded) {
-        Window.ShowMessage(NkfMissingText());
+        Window.ShowMessage(nkf::MissingText());
         return;
     }
     if (!EndIniEdit()) return;
@@ -201,7 +191,7 @@ void TForm1::OpenWithCopyFileClick() {
 void TForm1::WMDropFiles(const std::vector<std::string>& files) {
     if (files.empty()) return;
     if (!nkf::NkfLoaded) {
-        Window.ShowMessage(NkfMissingText());
+        Window.ShowMessage(nkf::MissingText());
         return;
     }
     if (!EndIniEdit()) return;

@@ -102,7 +102,7 @@ class TForm1 {
     // ---- Used by the commands and by the settings dialog -------------------------------
     void Read1Click();                      // parses the layout pane into the field table
     void LoadSettings(const IniFile& ini);  // reads the settings record from an opened settings file
-    void ReloadSettings();                  // opens the settings file and reads the settings record again
+    void ReloadSettings();                  // the same from the settings file beside the executable
 
     // ---- Files beside the executable ---------------------------------------------------
     const std::string& ExePath() const { return exePath_; }

@@ -57,8 +57,6 @@ class TerminalWindowOps : public WindowOps {
         err_.flush();
         ++reported_;
     }
-    // Where the last selection in the layout pane starts (0-based byte), -1 for none.
-    int LayoutSelection() const { return layoutSelection_; }
 
     void StatusChanged(std::string_view status) override {
         if (!showProgress_) return;
@@ -81,9 +79,7 @@ class TerminalWindowOps : public WindowOps {
     void PaneReset(const TextPane&) override {}
     void PaneLineAdded(const TextPane&, const std::string&) override {}
     void PaneStateChanged(const TextPane&) override {}
-    void PaneSelected(const TextPane& pane, int start, int) override {
-        if (pane.Id() == PaneId::Layout) layoutSelection_ = start;
-    }
+    void PaneSelected(const TextPane&, int, int) override {}
 
   private:
     void ClearProgressLine() {
@@ -98,7 +94,6 @@ class TerminalWindowOps : public WindowOps {
     bool progressShown_ = false;
     std::string subject_{kProgram};
     int reported_ = 0;
-    int layoutSelection_ = -1;
 };
 
 struct ConvertCommand {
@@ -191,17 +186,6 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     return parsed;
 }
 
-// The line of the layout pane that holds the byte at start (0-based), -1 for none.
-int LayoutLineAt(const TextPane& pane, int start) {
-    long long offset = 0;
-    for (int i = 0; i < pane.Count(); ++i) {
-        long long next = offset + static_cast<long long>(pane.Line(i).size()) + 2;
-        if (start >= offset && start < next) return i;
-        offset = next;
-    }
-    return -1;
-}
-
 std::string ErrorLine(const std::exception& e) {
     return Cp932ToUtf8(ErrorBoxText(e.what()));
 }
@@ -210,8 +194,8 @@ std::string ErrorLine(const std::exception& e) {
 bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, FieldTable& table) {
     ParseLayout(window, table);
     if (!table.LayoutError) return true;
-    int line = LayoutLineAt(window.Memo1, ops.LayoutSelection());
-    if (line >= 0) {
+    const int line = table.LayoutErrorLine;
+    if (line >= 0 && line < window.Memo1.Count()) {
         ops.Report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
     }
     return false;
@@ -277,14 +261,14 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     if (command.layoutPath.empty() && command.copybookPath.empty()) {
         // Each data file with its own COPY clause, as a file dropped on the window.
         if (!nkf::NkfLoaded) {
-            window.ShowMessage(Sjis("nkf32.dllをロードできません"));
+            window.ShowMessage(nkf::MissingText());
             return kExitFailed;
         }
         for (const std::string& dataPath : command.dataPaths) {
             const std::string copyPath = CopyClauseFileName(dataPath, settings.CopyExt);
             if (!io::FileExists(copyPath)) {
                 ops.SetSubject(copyPath);
-                window.ShowMessage(Sjis("Copy句ファイルがありません"));
+                window.ShowMessage(NoCopyClauseText());
                 continue;
             }
             FieldTable layout;
@@ -312,7 +296,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     }
     if (!ParseLayoutPane(window, ops, layout)) return kExitFailed;
     if (!nkf::NkfLoaded) {
-        window.ShowMessage(Sjis("nkf32.dllをロードできません"));
+        window.ShowMessage(nkf::MissingText());
         return kExitFailed;
     }
 

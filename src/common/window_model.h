@@ -18,8 +18,6 @@ public:
     TextPane Memo1;  // layout pane
     TextPane Memo2;  // listing pane
 
-    TextPane& Pane(PaneId id) { return id == PaneId::Layout ? Memo1 : Memo2; }
-
     const std::string& Status() const { return status_; }
     void SetStatus(std::string_view status) {
         status_.assign(status.data(), status.size());
@@ -39,8 +37,6 @@ public:
 
     void ShowMessage(std::string_view text) { ops_.ShowMessage(text); }
     Answer Ask(std::string_view text) { return ops_.Ask(text); }
-
-    WindowOps& Ops() { return ops_; }
 
 private:
     WindowOps& ops_;

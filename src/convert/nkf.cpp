@@ -12,6 +12,11 @@ namespace mirotaba::nkf {
 
 bool NkfLoaded = true;
 
+const std::string& MissingText() {
+    static const std::string text = Sjis("nkf32.dllをロードできません");
+    return text;
+}
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;

@@ -10,6 +10,8 @@ namespace mirotaba::nkf {
 
 // True while the converter is available (always, unless a test switches it off).
 extern bool NkfLoaded;
+// The message of a command that needs the converter while it is switched off.
+const std::string& MissingText();
 
 // Converts input, given as ESC $ B, JIS code pairs, ESC ( B, with the options "-s", into
 // Shift_JIS: the escape sequences go and every pair becomes two bytes (as ConvertSpanInPlace

@@ -36,6 +36,10 @@ class CopyWalker {
     void Group(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
                std::string& list);
     [[noreturn]] void Stop(const std::string& message);
+    // The count of the OCCURS text; stops the load with the OCCURS message when it is below 1 or
+    // asks for more fields than a record can have.
+    int64_t CheckedOccurs(std::string_view text);
+    [[noreturn]] void StopOccurs(int64_t count);
     // Adds what count copies of bytesPerCopy bring beyond the first; stops the load with the
     // OCCURS message when the repetitions of the whole walk would pass their bound.
     void CountRepeats(int64_t count, int64_t bytesPerCopy);
@@ -68,5 +72,7 @@ bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& he
 // The COPY-clause file of a data file: the data file's full name less its extension, followed
 // by copyExt ("data/ORDERS.txt" with ".cpy" gives "data/ORDERS.cpy").
 std::string CopyClauseFileName(const std::string& dataPath, const std::string& copyExt);
+// The message when a data file has no COPY-clause file.
+const std::string& NoCopyClauseText();
 
 }  // namespace mirotaba

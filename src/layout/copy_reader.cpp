@@ -75,6 +75,11 @@ std::string IndentByLevel(std::string_view text) {
     return indented;
 }
 
+const std::string& NoCopyClauseText() {
+    static const std::string text = Sjis("Copy句ファイルがありません");
+    return text;
+}
+
 std::string CopyClauseFileName(const std::string& dataPath, const std::string& copyExt) {
     return ChangeFileExt(dataPath, copyExt);
 }

@@ -287,10 +287,20 @@ void CopyWalker::Stop(const std::string& message) {
     throw CopyLoadStopped{};
 }
 
+void CopyWalker::StopOccurs(int64_t count) {
+    Stop("OCCURS " + IntToStr(count) + NotSupported());
+}
+
+int64_t CopyWalker::CheckedOccurs(std::string_view text) {
+    const int64_t count = OccursCount(text);
+    if (count < 1 || count > kMaxLayoutFields) StopOccurs(count);
+    return count;
+}
+
 void CopyWalker::CountRepeats(int64_t count, int64_t bytesPerCopy) {
     if (count <= 1) return;
     const int64_t added = (count - 1) * bytesPerCopy;
-    if (added > kMaxRepeatedBytes - repeatedBytes_) Stop("OCCURS " + IntToStr(count) + NotSupported());
+    if (added > kMaxRepeatedBytes - repeatedBytes_) StopOccurs(count);
     repeatedBytes_ += added;
 }
 
@@ -351,12 +361,7 @@ void CopyWalker::Elementary(std::string_view s, int level, int previous, Rows& r
 
     int64_t count = 1;
     occurs = Trim(occurs);
-    if (!occurs.empty()) {
-        count = OccursCount(occurs);
-        if (count < 1 || count > kMaxLayoutFields) {
-            Stop("OCCURS " + IntToStr(count) + NotSupported());
-        }
-    }
+    if (!occurs.empty()) count = CheckedOccurs(occurs);
     entry += ',';
     // Each copy: the entry, a numbered name cell, and a comma in every other row.
     CountRepeats(count, static_cast<int64_t>(entry.size() + name.size()) + 8 + kMaxLevel);
@@ -382,8 +387,7 @@ void CopyWalker::Group(std::string_view s, int level, int previous, Rows& rows, 
     int64_t count = 1;
     if (size_t op = s.find(kOccurs); op != std::string_view::npos) {
         name = NameUpTo(s, op);
-        count = OccursCount(Behind(s, op, kOccurs));
-        if (count < 1 || count > kMaxLayoutFields) Stop("OCCURS " + IntToStr(count) + NotSupported());
+        count = CheckedOccurs(Behind(s, op, kOccurs));
     } else {
         name = NameUpTo(s, s.find('.'));
     }
@@ -401,7 +405,7 @@ void CopyWalker::Group(std::string_view s, int level, int previous, Rows& rows, 
     if (count > 1) {
         int64_t entries = 0;
         for (char c : LayoutList) entries += c == ',';
-        if (entries * count > kMaxLayoutFields) Stop("OCCURS " + IntToStr(count) + NotSupported());
+        if (entries * count > kMaxLayoutFields) StopOccurs(count);
         // Each copy: the group's rows and list, a numbered name cell, and a comma in the rows above.
         int64_t bytes = static_cast<int64_t>(LayoutList.size() + groupName.size()) + 8 + level;
         for (const std::string& walkRow : WalkRows) bytes += static_cast<int64_t>(walkRow.size());

@@ -40,6 +40,7 @@ struct FieldTable {
     int32_t LayoutRecordLength = 0;
     bool HasCompField = false;
     bool LayoutError = false;
+    int32_t LayoutErrorLine = -1;  // with LayoutError: the layout pane's line (0-based) at fault
 
     void Clear() {
         entries.clear();
@@ -47,6 +48,7 @@ struct FieldTable {
         LayoutRecordLength = 0;
         HasCompField = false;
         LayoutError = false;
+        LayoutErrorLine = -1;
     }
 
     // Entry i, or a cleared entry when the parse did not reach it.

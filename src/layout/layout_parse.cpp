@@ -127,6 +127,7 @@ void ParseLayout(WindowModel& window, FieldTable& table) {
         } catch (const BadLine&) {
             window.Memo1.Select(ClampToInt(lineStart), ClampToInt(static_cast<int64_t>(fullLine.size())));
             table.LayoutError = true;
+            table.LayoutErrorLine = i;
             window.ShowMessage(Sjis("桁数設定にエラーがあります"));
             break;
         }

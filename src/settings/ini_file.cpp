@@ -89,25 +89,12 @@ struct IniFile::Position {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string content;
-    io::InputFile in;
-    int code = in.TryOpen(path_);
-    if (code == 0) {
-        try {
-            char buffer[16384];
-            for (;;) {
-                size_t got = in.Read(buffer, sizeof buffer);
-                if (got == 0) break;
-                content.append(buffer, got);
-            }
-        } catch (const FileError& e) {
-            code = e.code() != 0 ? e.code() : EIO;
-            content.clear();
-        }
-    }
-    if (code != 0) {
+    try {
+        content = io::ReadWholeFile(path_);
+    } catch (const FileError& e) {
         // A missing file reads as empty and may be created; one that is there but unreadable
         // reads as empty too, but must not be replaced by what little the program writes.
-        if (code != ENOENT) readError_ = code;
+        if (e.code() != ENOENT) readError_ = e.code() != 0 ? e.code() : EIO;
         return;
     }
 

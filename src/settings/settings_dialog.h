@@ -119,9 +119,6 @@ class TForm2 {
     bool visible_ = false;
 };
 
-// The same class by what it is.
-using SettingsDialogModel = TForm2;
-
 // The dialog's fixed texts and arrangement (UTF-8).
 namespace form2 {
 
