@@ -106,31 +106,29 @@ std::string SettingAsFolderName(const std::string& setting) {
 }  // namespace
 
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names) {
-    const std::string folder = ExtractFilePath(dataPath);
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
+    std::string textDir;
+    std::string csvDir;
+    std::string eqDir;
     if (settings.SameDirectory) {
-        names.text = folder + "SJIS-" + base + ".txt";
-        names.csv = folder + base + "-SJIS.csv";
-        if (settings.NeedEqFile) names.eq = folder + "EQ-" + base + "-SJIS.csv";
-        return true;
-    }
-    const std::string textDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.KanjiTextPath));
-    const std::string csvDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVPath));
-    const std::string eqDir =
-        settings.NeedEqFile ? MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVWithEqualPath)) : "";
-    if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
-    const std::string sep(1, kPathSeparator);
-    if (settings.DifferentNameByFileType) {
-        names.text = textDir + sep + "SJIS-" + base + ".txt";
-        names.csv = csvDir + sep + base + "-SJIS.csv";
-        if (settings.NeedEqFile) names.eq = eqDir + sep + "EQ-" + base + "-SJIS.csv";
+        textDir = csvDir = eqDir = ExtractFilePath(dataPath);
     } else {
-        names.text = textDir + sep + base + ".txt";
-        names.csv = csvDir + sep + base + ".csv";
-        if (settings.NeedEqFile) {
-            names.eq = eqDir + sep + base + ".csv";
-            if (names.eq == names.csv) names.eq = csvDir + sep + "EQ-" + base + ".csv";
-        }
+        textDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.KanjiTextPath));
+        csvDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVPath));
+        if (settings.NeedEqFile) eqDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVWithEqualPath));
+        if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
+        textDir += kPathSeparator;
+        csvDir += kPathSeparator;
+        eqDir += kPathSeparator;
+    }
+    // Beside the data file the names tell the kinds apart; in subfolders only when asked to.
+    const bool tagged = settings.SameDirectory || settings.DifferentNameByFileType;
+    names.text = textDir + (tagged ? "SJIS-" + base : base) + ".txt";
+    names.csv = csvDir + base + (tagged ? "-SJIS.csv" : ".csv");
+    if (settings.NeedEqFile) {
+        names.eq = eqDir + (tagged ? "EQ-" + base + "-SJIS.csv" : base + ".csv");
+        // One subfolder for both CSV files: the EQ file takes the tagged name there.
+        if (names.eq == names.csv) names.eq = csvDir + "EQ-" + base + ".csv";
     }
     return true;
 }
