@@ -10,7 +10,6 @@ import pathlib
 import subprocess
 
 LEADS = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
-TRAILS = [t for t in range(0x40, 0xFD) if t != 0x7F]
 
 
 def main():
