@@ -1,6 +1,6 @@
 #pragma once
 // A main window over the scripted fake screen, with its executable's files in a temporary
-// folder, and small guards for the converter switch and the file-failure hook.
+// folder, and a small guard for the converter switch.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "common/fileio.h"
 #include "convert/nkf.h"
 #include "support/fake_window.h"
+#include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba::test {
@@ -23,17 +24,6 @@ class ConverterOff {
   public:
     ConverterOff() { nkf::NkfLoaded = false; }
     ~ConverterOff() { nkf::NkfLoaded = true; }
-};
-
-// Makes one file operation on one path fail with an errno value for one test.
-class FailOn {
-  public:
-    FailOn(io::Op op, std::string path, int code = EACCES) {
-        io::SetFaultHook([op, path = std::move(path), code](io::Op o, const std::string& p) {
-            return o == op && p == path ? code : 0;
-        });
-    }
-    ~FailOn() { io::SetFaultHook(nullptr); }
 };
 
 class AppTest : public ::testing::Test {

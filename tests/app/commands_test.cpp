@@ -462,8 +462,8 @@ TEST_P(ExitTest, AsksAboutAnUnsavedLayout) {
     if (c.edited) Type(Memo1(), "X9\r\n");
     for (Answer a : c.answers) ops.answers.push_back(a);
     if (c.chooseSaveFile) ops.QueueFile(target);
-    std::optional<FailOn> fail;
-    if (c.failSave) fail.emplace(io::Op::Rename, target);
+    std::optional<InjectedFault> fail;
+    if (c.failSave) fail.emplace(Fault(io::Op::Rename, target));
 
     form.Run(&TForm1::Exit1Click);
 
@@ -585,7 +585,7 @@ TEST_F(AppTest, JisTableIsWrittenWithoutTouchingTheListingPane) {
 TEST_F(AppTest, CodeTableThatCannotBeCreatedShowsTheErrorOnly) {
     Start();
     Memo2().SetText("kept\r\n");
-    FailOn failSjis(io::Op::Create, dir.File("s-jis.txt"));
+    InjectedFault failSjis({io::Op::Create, dir.File("s-jis.txt")});
     form.Run(&TForm1::SJIS1Click);
 
     ASSERT_EQ(ops.errors.size(), 1u);

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AppTest, StartupTextThatCannotBeReadShowsTheErrorBoxAndSkipsTheRest) {
     WriteFile(dir.File("mirotaba.txt"), "Hello\r\n");
-    FailOn fail(io::Op::Open, dir.File("mirotaba.txt"));
+    InjectedFault fail({io::Op::Open, dir.File("mirotaba.txt")});
 
     Start();
 
@@ -181,7 +181,7 @@ TEST_F(AppTest, FirstCloseCreatesTheSettingsFileWithTheWindowKeysAndFolder) {
 
 TEST_F(AppTest, SettingsFileThatCannotBeWrittenAtClosingShowsTheErrorBoxOnly) {
     Start();
-    FailOn fail(io::Op::Rename, Ini());
+    InjectedFault fail({io::Op::Rename, Ini()});
     form.FormClose();  // does not throw: the window closes all the same
 
     ASSERT_EQ(ops.errors.size(), 1u);
@@ -274,7 +274,7 @@ TEST_F(AppTest, SaveThatFailsKeepsTheEditsAndTheEditingState) {
     form.Run(&TForm1::Open3Click);
     Type(Memo2(), "[General]\r\nDisplayLineNum=3\r\n");
     {
-        FailOn fail(io::Op::Rename, Ini());
+        InjectedFault fail({io::Op::Rename, Ini()});
         form.Run(&TForm1::Save2Click);
     }
     ASSERT_EQ(ops.errors.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(AppTest, SaveThatFailsKeepsTheEditsAndTheEditingState) {
     // Inside EndIniEdit the failure ends the calling command as well.
     ops.answers.push_back(Answer::Yes);
     {
-        FailOn fail(io::Op::Rename, Ini());
+        InjectedFault fail({io::Op::Rename, Ini()});
         form.Run(&TForm1::Help2Click);
     }
     EXPECT_EQ(ops.errors.size(), 2u);

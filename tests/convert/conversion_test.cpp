@@ -16,6 +16,7 @@
 #include "layout/layout_parse.h"
 #include "settings/settings.h"
 #include "support/fake_window.h"
+#include "support/fault_hook.h"
 #include "support/run_scene.h"
 #include "support/temp_dir.h"
 
@@ -375,19 +376,20 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
         Scene scene;
         scene.Layout({"X2"});
         const std::string data = scene.Data("D.txt", "AB\r\nCD\r\n");
-        int calls = 0;
-        io::SetFaultHook([&](io::Op op, const std::string& path) {
-            if (op != c.op || path.find(c.pathPart) == std::string::npos) return 0;
-            return ++calls == c.failAt ? EIO : 0;
-        });
-        if (c.throws) {
-            EXPECT_THROW(scene.Convert(data), FileError);
-        } else {
-            scene.Convert(data);
-            EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt を開けません"});
-            EXPECT_EQ(scene.Entries(), kNoOutputs);
+        {
+            int calls = 0;
+            test::ScopedFaultHook hook([&](io::Op op, const std::string& path) {
+                if (op != c.op || path.find(c.pathPart) == std::string::npos) return 0;
+                return ++calls == c.failAt ? EIO : 0;
+            });
+            if (c.throws) {
+                EXPECT_THROW(scene.Convert(data), FileError);
+            } else {
+                scene.Convert(data);
+                EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt を開けません"});
+                EXPECT_EQ(scene.Entries(), kNoOutputs);
+            }
         }
-        io::SetFaultHook(nullptr);
         EXPECT_EQ(ReadFile(data), "AB\r\nCD\r\n");
     }
 }

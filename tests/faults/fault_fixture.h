@@ -1,61 +1,22 @@
 #pragma once
-// A main window over the fake screen in a temporary folder, with a file-layer fault that strikes
-// one kind of operation on the paths that end with a given text, from its n-th time on (a disk
-// that is full stays full).
+// A main window over the fake screen in a temporary folder, and the file-layer faults of
+// support/fault_hook.h.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "app/tform1.h"
 #include "common/fileio.h"
 #include "support/fake_window.h"
+#include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba::test {
-
-struct Fault {
-    // A constructor rather than member initializers: GCC 12 at -O2 warns wrongly about the string
-    // of aggregates built in brace-initialized tables.
-    Fault(io::Op op, std::string pathEnd, int nth = 1, int code = EACCES)
-        : op(op), pathEnd(std::move(pathEnd)), nth(nth), code(code) {}
-
-    io::Op op;
-    std::string pathEnd;  // the faulty paths end with this (a name, or part of one)
-    int nth;              // the first faulty operation
-    int code;
-};
-
-// Sets a fault for the lifetime of the object and counts the operations it struck.
-class InjectedFault {
-  public:
-    explicit InjectedFault(Fault fault) : fault_(std::move(fault)) {
-        io::SetFaultHook([this](io::Op op, const std::string& path) {
-            const std::string& end = fault_.pathEnd;
-            const bool match = op == fault_.op && path.size() >= end.size() &&
-                               path.compare(path.size() - end.size(), end.size(), end) == 0;
-            if (!match || ++seen_ < fault_.nth) return 0;
-            ++struck_;
-            return fault_.code;
-        });
-    }
-    ~InjectedFault() { io::SetFaultHook(nullptr); }
-    InjectedFault(const InjectedFault&) = delete;
-    InjectedFault& operator=(const InjectedFault&) = delete;
-
-    int Struck() const { return struck_; }
-
-  private:
-    Fault fault_;
-    int seen_ = 0;
-    int struck_ = 0;
-};
 
 // The number of open file descriptors of this process.
 inline int OpenDescriptors() {

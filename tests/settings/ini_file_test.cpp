@@ -14,6 +14,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
+#include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -34,12 +35,6 @@ std::vector<std::string> FolderEntries(const TempDir& dir) {
     }
     return names;
 }
-
-// Clears the fault hook however a test ends.
-struct FaultHookGuard {
-    explicit FaultHookGuard(io::FaultHook hook) { io::SetFaultHook(std::move(hook)); }
-    ~FaultHookGuard() { io::SetFaultHook(nullptr); }
-};
 
 // ---- reading strings
 
@@ -267,7 +262,7 @@ TEST_P(WriteFaultTest, OldFileStaysWhole) {
     WriteFile(path, before);
     IniFile ini(path);
     {
-        FaultHookGuard guard([&](io::Op op, const std::string&) { return op == c.op ? c.error : 0; });
+        test::InjectedFault fault({c.op, "", 1, c.error});
         try {
             ini.WriteString("S", "K", "new");
             FAIL() << "the write did not fail";
@@ -342,7 +337,7 @@ TEST(IniFileWriteFailure, FileThatCouldNotBeReadIsNotOverwritten) {
         WriteFile(path, "[S]\r\nK=0\r\nOther=keep\r\n");
         std::unique_ptr<IniFile> ini;
         {
-            FaultHookGuard guard([&](io::Op op, const std::string&) { return op == c.op ? c.error : 0; });
+            test::InjectedFault fault({c.op, "", 1, c.error});
             ini = std::make_unique<IniFile>(path);
         }
         EXPECT_TRUE(ini->ReadBool("S", "K", true));  // read as empty: the default

@@ -12,6 +12,7 @@
 #include "common/fileio.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -58,11 +59,6 @@ std::string Values(const TForm2& f) {
     t += std::string(" Different=") + on(f.cbDifferentNameByFileType);
     return t;
 }
-
-struct FaultHookGuard {
-    explicit FaultHookGuard(io::FaultHook hook) { io::SetFaultHook(std::move(hook)); }
-    ~FaultHookGuard() { io::SetFaultHook(nullptr); }
-};
 
 // ---- showing
 
@@ -322,16 +318,14 @@ TEST(SettingsDialogOK, FailedWriteStopsAtThatKey) {
     form.EditDisplayLineNum.Text = "12";
     {
         // The sixth write (Comma2Period) fails.
-        int renames = 0;
-        FaultHookGuard guard([&](io::Op op, const std::string&) {
-            return op == io::Op::Rename && ++renames == 6 ? EACCES : 0;
-        });
+        test::InjectedFault fault({io::Op::Rename, "", 6});
         try {
             form.ButtonOKClick(path);
             FAIL() << "the write did not fail";
         } catch (const AppError& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
         }
+        EXPECT_EQ(fault.Struck(), 1);  // nothing written after the failure
     }
     EXPECT_EQ(ReadFile(path), before +
                                   "[General]\r\nDisplayLineNum=12\r\nSameLengthOnly=1\r\nShowKanjiStr=0\r\n"
