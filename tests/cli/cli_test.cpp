@@ -6,18 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cp932.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
 namespace {
 
+using test::CliOutcome;
+using test::ExpandDir;
 using test::Hex;
 using test::ReadFile;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
 
@@ -34,22 +37,6 @@ struct Workspace {
     std::string File(const std::string& name) const { return dir.File(name); }
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(const std::vector<std::string>& args, const cli::CliEnvironment& env) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome o;
-    o.status = cli::RunCli(args, out, err, env);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
-
 // ---- The command line
 
 struct UsageCase {
@@ -63,7 +50,7 @@ class CommandLine : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CommandLine, RefusesWhatItDoesNotKnow) {
     const UsageCase& c = GetParam();
-    Outcome o = RunCli(c.args, cli::CliEnvironment{});
+    CliOutcome o = RunCli(c.args);
     EXPECT_EQ(o.status, c.status);
     if (c.errStart.empty()) {
         EXPECT_EQ(o.err, "");
@@ -126,12 +113,11 @@ TEST_P(Convert, ConvertsAndReports) {
     }
     const std::string d01 = ReadFile(ws.File("D01.txt"));
 
-    Outcome o = RunCli(args, cli::CliEnvironment{});
+    CliOutcome o = RunCli(args);
 
     std::string expectedErr;
-    for (std::string line : c.errLines) {
-        for (size_t at; (at = line.find("{dir}")) != std::string::npos;) line.replace(at, 5, ws.dir.Path());
-        expectedErr += ws.dir.Path() + line + "\n";
+    for (const std::string& line : c.errLines) {
+        expectedErr += ws.dir.Path() + ExpandDir(line, ws.dir.Path()) + "\n";
     }
     EXPECT_EQ(o.err, expectedErr);
     EXPECT_EQ(o.status, c.status);
@@ -222,7 +208,7 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
     cli::CliEnvironment env;
     env.defaultSettingsPath = ws.File("beside.ini");
     env.showProgress = true;
-    Outcome o = RunCli({"convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")}, env);
+    CliOutcome o = RunCli({"convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")}, env);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(ReadFile(ws.File("t/SJIS-D01.txt")), kD01Text);
     EXPECT_FALSE(test::Exists(ws.File("EQ-D01-SJIS.csv")));
@@ -231,9 +217,8 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
     EXPECT_EQ(o.err.substr(o.err.size() - last.size()), last);
 
     // An explicit settings file that does not exist is refused.
-    o = RunCli(
-        {"--settings", ws.File("none.ini"), "convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")},
-        cli::CliEnvironment{});
+    o = RunCli({"--settings", ws.File("none.ini"), "convert", "--layout", ws.File("layout.cfg"),
+                ws.File("D01.txt")});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
               ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");

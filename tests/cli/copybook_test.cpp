@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
 #include "common/cp932.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -35,24 +35,13 @@ struct Workspace {
     }
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs "convert" with the arguments; names without a leading "-" are files of the workspace.
-Outcome Convert(const Workspace& ws, const std::vector<std::string>& args) {
+test::CliOutcome Convert(const Workspace& ws, const std::vector<std::string>& args) {
     std::vector<std::string> line = {"convert"};
     for (const std::string& a : args) line.push_back(a.rfind("-", 0) == 0 ? a : ws.File(a));
     cli::CliEnvironment env;
     env.defaultSettingsPath = ws.File("mirotaba.ini");
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = cli::RunCli(line, out, err, env);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
+    return test::RunCli(line, env);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -74,7 +63,7 @@ TEST(CliCopybook, SampleConverts) {
     for (const auto& args : ways) {
         SCOPED_TRACE(args.front());
         Workspace ws;
-        Outcome o = Convert(ws, args);
+        test::CliOutcome o = Convert(ws, args);
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.out, ws.File("SJIS-orders.txt") + "\n" + ws.File("orders-SJIS.csv") + "\n" +
@@ -122,13 +111,10 @@ TEST_P(CliCopybookFails, ReportAndConvertNothingWithIt) {
     const FailCase& c = GetParam();
     Workspace ws;
     if (c.setUp) c.setUp(ws);
-    Outcome o = Convert(ws, c.args);
+    test::CliOutcome o = Convert(ws, c.args);
     std::string err;
     for (const std::string& line : c.errLines) {
-        std::string expanded = line;
-        for (size_t at; (at = expanded.find("{dir}")) != std::string::npos;)
-            expanded.replace(at, 5, ws.dir.Path());
-        err += ws.dir.Path() + expanded + "\n";
+        err += ws.dir.Path() + test::ExpandDir(line, ws.dir.Path()) + "\n";
     }
     EXPECT_EQ(o.err, err);
     EXPECT_EQ(o.status, 1);
@@ -198,9 +184,9 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
     std::filesystem::remove(ws.File("orders.txt"));
     WriteFile(ws.File("s.ini"), "[FileExt]\r\nCopyExt=.cpy\r\n");
     std::vector<std::string> line = {"--settings", ws.File("s.ini"), "convert", ws.File("orders.dat")};
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::RunCli(line, out, err, cli::CliEnvironment{}), 0);
-    EXPECT_EQ(err.str(), "");
+    const test::CliOutcome o = test::RunCli(line);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
     EXPECT_EQ(Lines(ReadFile(ws.File("orders-SJIS.csv"))).size(), 15u);
 }
 

@@ -17,6 +17,7 @@
 #include "common/cp932.h"
 #include "faults/fault_fixture.h"
 #include "settings/ini_file.h"
+#include "support/cli_run.h"
 
 namespace mirotaba::test {
 namespace {
@@ -56,19 +57,13 @@ const std::string kSettings = "[General]\r\nSameLengthOnly=1\r\n[CSV]\r\nNeedEqF
 const std::string kKanji = "\x30\x21";      // JIS X 0208 row 16, column 1
 const std::string kKanjiSjis = "\x88\x9F";  // the same character in Shift_JIS
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program in the folder as a shell would, each argument quoted.
-Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
+CliOutcome RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
     std::string command = "cd '" + dir.Path() + "' && '" MIROTABA_CLI_PROGRAM "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >.out 2>.err";
     const int rc = std::system(command.c_str());
-    Outcome o;
+    CliOutcome o;
     o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     o.out = ReadFile(dir.File(".out"));
     o.err = ReadFile(dir.File(".err"));
@@ -364,7 +359,7 @@ TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
         Window w;
         w.Put("s.ini", kSettings);
         c.make(w);
-        const Outcome o = RunProgram(w.dir, c.args);
+        const CliOutcome o = RunProgram(w.dir, c.args);
         EXPECT_EQ(o.status, c.status) << o.err;
         if (c.status == 0 || !c.err.empty()) {
             EXPECT_EQ(o.err, c.err);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "common/cp932.h"
 #include "faults/fault_fixture.h"
 #include "settings/settings_dialog.h"
+#include "support/cli_run.h"
 
 namespace mirotaba::test {
 namespace {
@@ -509,11 +509,8 @@ TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
     if (c.errorStart.empty()) {
         EXPECT_TRUE(s.ops.errors.empty()) << s.ops.errors.front().first;
     } else {
-        std::string expected = c.errorStart;
-        for (size_t at; (at = expected.find("{dir}")) != std::string::npos;)
-            expected.replace(at, 5, s.dir.Path());
         ASSERT_EQ(s.ops.errors.size(), 1u);
-        EXPECT_EQ(s.ops.errors.front().first, expected);
+        EXPECT_EQ(s.ops.errors.front().first, ExpandDir(c.errorStart, s.dir.Path()));
         EXPECT_EQ(s.ops.errors.front().second, "mirotaba");
     }
     EXPECT_EQ(OpenDescriptors(), descriptors) << "a file stayed open";
@@ -545,20 +542,14 @@ TEST(FailureInjectionCli, ReportsUnderTheFileAndGoesOn) {
         WriteFile(dir.File("A.txt"), "AB\r\n");
         WriteFile(dir.File("B.txt"), "CD\r\n");
         WriteFile(dir.File("settings.ini"), "");
-        std::ostringstream out;
-        std::ostringstream err;
-        int status = 0;
+        CliOutcome o;
         {
             InjectedFault fault(c.fault);
-            status = cli::RunCli({"--settings", dir.File("settings.ini"), "convert", "--layout",
-                                  dir.File("layout.cfg"), dir.File("A.txt"), dir.File("B.txt")},
-                                 out, err, cli::CliEnvironment{});
+            o = RunCli({"--settings", dir.File("settings.ini"), "convert", "--layout", dir.File("layout.cfg"),
+                        dir.File("A.txt"), dir.File("B.txt")});
         }
-        std::string expected = c.err;
-        for (size_t at; (at = expected.find("{dir}")) != std::string::npos;)
-            expected.replace(at, 5, dir.Path());
-        EXPECT_EQ(status, cli::kExitFailed);
-        EXPECT_EQ(err.str(), expected);
+        EXPECT_EQ(o.status, cli::kExitFailed);
+        EXPECT_EQ(o.err, ExpandDir(c.err, dir.Path()));
         EXPECT_EQ(ReadFile(dir.File("B-SJIS.csv")), "CD\r\n");
     }
 }

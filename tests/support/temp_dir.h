@@ -47,6 +47,14 @@ inline std::string ReadFile(const std::string& path) {
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// The text with every "{dir}" replaced by the folder (expected messages that name files in it).
+inline std::string ExpandDir(std::string text, const std::string& dir) {
+    for (size_t at = 0; (at = text.find("{dir}", at)) != std::string::npos; at += dir.size()) {
+        text.replace(at, 5, dir);
+    }
+    return text;
+}
+
 // Bytes from a hex string: "8140 8141" -> "\x81\x40\x81\x41" (blanks ignored).
 inline std::string Hex(std::string_view hex) {
     std::string out;
