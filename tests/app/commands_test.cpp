@@ -10,10 +10,6 @@
 namespace mirotaba::test {
 namespace {
 
-std::string Fixture(const std::string& name) {
-    return ReadFile(std::string(MIROTABA_TEST_DATA) + "/app/" + name);
-}
-
 // ---- File dialogs ------------------------------------------------------------------------
 
 TEST(CopyPatternExt, TakesTheExtensionBehindTheFirstPeriodUnlessItLeads) {
@@ -114,14 +110,14 @@ TEST_F(AppTest, OpenDialogOffersTheLastFilterAndNameAgainAcrossCommands) {
 
 TEST_F(AppTest, DataFileIsConvertedNamedInTheCaptionAndItsFolderBecomesCurrent) {
     Start();
-    const std::string data = Put("data/order.txt", Fixture("order_data.txt"));
+    const std::string data = Put("data/order.txt", Fixture("app/order_data.txt"));
     Type(Memo1(), "X3\r\nN2\r\nS3.2\r\n");
     ops.keepStatusHistory = true;
     ops.QueueFile(data);
 
     form.Run(&TForm1::Open1Click);
 
-    EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("SJIS-order.txt"));
+    EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("app/SJIS-order.txt"));
     EXPECT_TRUE(Exists(dir.File("data/order-SJIS.csv")));
     EXPECT_TRUE(Exists(dir.File("data/EQ-order-SJIS.csv")));
     EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.txt");
@@ -168,7 +164,7 @@ TEST_F(AppTest, ConversionMessageStillNamesTheDataFile) {
 
 TEST_F(AppTest, LayoutWithRecordLengthGoesThroughTheMergeAndItsErrorEndsTheCommand) {
     Start();
-    const std::string data = Put("data/order.dat", Fixture("order_data.txt"));
+    const std::string data = Put("data/order.dat", Fixture("app/order_data.txt"));
     Type(Memo1(), "X3\r\nN2\r\nS3.2\r\nL12\r\n");
     ops.QueueFile(data);
     form.Window.SetCaption("Mirotaba");
@@ -204,8 +200,8 @@ TEST_P(CopyConvertTest, LoadsTheCopyClauseThenConvertsTheDataFile) {
     const CopyCase& c = GetParam();
     Start();
     Folder("data");
-    if (*c.copyFixture) Put("data/order.txt", Fixture(c.copyFixture));
-    if (*c.dataName) Put(std::string("data/") + c.dataName, Fixture("order_data.txt"));
+    if (*c.copyFixture) Put("data/order.txt", Fixture(std::string("app/") + c.copyFixture));
+    if (*c.dataName) Put(std::string("data/") + c.dataName, Fixture("app/order_data.txt"));
     Type(Memo1(), "X12\r\n");
     const std::string chosen = dir.File(c.chosen);
     if (c.via == Via::Menu) {
@@ -223,8 +219,8 @@ TEST_P(CopyConvertTest, LoadsTheCopyClauseThenConvertsTheDataFile) {
     EXPECT_EQ(form.Config.CurrentDir, *c.currentDir ? dir.File(c.currentDir) : "");
     EXPECT_EQ(Exists(dir.File("data/order-SJIS.csv")), c.converted);
     if (c.converted) {
-        EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("order-SJIS.csv"));
-        EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("EQ-order-SJIS.csv"));
+        EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("app/order-SJIS.csv"));
+        EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("app/EQ-order-SJIS.csv"));
         EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
     }
     if (*c.copyFixture == 0 || !c.messages.empty()) {
@@ -326,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
     Start();
     Folder("data");
-    Put("data.txt", Fixture("order_copy.txt"));
+    Put("data.txt", Fixture("app/order_copy.txt"));
     form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("data")});
 
     EXPECT_TRUE(ops.messages.empty());
@@ -338,8 +334,8 @@ TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
 TEST_F(AppTest, DropWhileEditingTheSettingsFileAsksFirstAndCancelKeepsTheEdits) {
     WriteFile(Ini(), "[General]\r\n");
     Start();
-    Put("data/order.txt", Fixture("order_copy.txt"));
-    Put("data/order.dat", Fixture("order_data.txt"));
+    Put("data/order.txt", Fixture("app/order_copy.txt"));
+    Put("data/order.dat", Fixture("app/order_data.txt"));
     form.Run(&TForm1::Open3Click);
     Type(Memo2(), "[General]\r\nDisplayLineNum=1\r\n");
     ops.answers.push_back(Answer::Cancel);
@@ -354,7 +350,7 @@ TEST_F(AppTest, DropWhileEditingTheSettingsFileAsksFirstAndCancelKeepsTheEdits) 
 
 TEST_F(AppTest, LoadingACopyClauseFillsThePanesAndMarksTheLayoutChanged) {
     Start();
-    const std::string copy = Put("copy/order.cpy", Fixture("order_copy.txt"));
+    const std::string copy = Put("copy/order.cpy", Fixture("app/order_copy.txt"));
     ops.QueueFile(copy);
 
     form.Run(&TForm1::LoadCopy1Click);

@@ -9,18 +9,14 @@
 namespace mirotaba::test {
 namespace {
 
-std::string Fixture(const std::string& name) {
-    return ReadFile(std::string(MIROTABA_TEST_DATA) + "/app/" + name);
-}
-
 TEST(Session, RunsFromFirstStartToClosing) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("bin"));
     std::filesystem::create_directories(dir.File("copy"));
     std::filesystem::create_directories(dir.File("data"));
     std::filesystem::create_directories(dir.File("layouts"));
-    WriteFile(dir.File("copy/order.cpy"), Fixture("order_copy.txt"));
-    WriteFile(dir.File("data/order.txt"), Fixture("order_data.txt"));
+    WriteFile(dir.File("copy/order.cpy"), Fixture("app/order_copy.txt"));
+    WriteFile(dir.File("data/order.txt"), Fixture("app/order_data.txt"));
     const std::string ini = dir.File("bin/mirotaba.ini");
 
     FakeWindowOps ops;
@@ -63,9 +59,9 @@ TEST(Session, RunsFromFirstStartToClosing) {
     ASSERT_FALSE(ops.statusHistory.empty());
     EXPECT_EQ(ops.statusHistory.front(), "");
     EXPECT_EQ(ops.statusHistory.back(), "2/2");
-    EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("SJIS-order.txt"));
-    EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("order-SJIS.csv"));
-    EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("EQ-order-SJIS.csv"));
+    EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("app/SJIS-order.txt"));
+    EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("app/order-SJIS.csv"));
+    EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("app/EQ-order-SJIS.csv"));
     EXPECT_EQ(form.Memo2().Lines(), (std::vector<std::string>{"ABC\x88\x9f\x88\xa0"
                                                               "0012E",
                                                               "XY \x88\xa0\x88\x9f"

@@ -24,7 +24,7 @@ using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
 
-const std::string kFixtures = std::string(MIROTABA_TEST_DATA) + "/cli/";
+const std::string kFixtures = test::FixturePath("cli/");
 
 // A folder with copies of the fixtures, where the outputs go.
 struct Workspace {

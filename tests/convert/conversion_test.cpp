@@ -178,8 +178,7 @@ TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
     Scene scene;
     scene.Layout({"X2", "X4"});
     scene.settings.IgnoreIfFfhFound = true;
-    const std::string path =
-        scene.Data("D.txt", ReadFile(std::string(MIROTABA_TEST_DATA) + "/convert/ten_records_two_ff.txt"));
+    const std::string path = scene.Data("D.txt", test::Fixture("convert/ten_records_two_ff.txt"));
     scene.Convert(path);
 
     EXPECT_TRUE(scene.RunMessages().empty());

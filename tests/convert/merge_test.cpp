@@ -155,9 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Merge, CompFieldsBeforeAndAfterAKanjiField) {
     MergeScene scene;
     scene.Layout({"3C3", "N1", "2C3", "N1"});
-    const std::string fixtures = std::string(MIROTABA_TEST_DATA) + "/convert/";
-    scene.Merge(scene.Files(ReadFile(fixtures + "comp_around_kanji.txt"),
-                            ReadFile(fixtures + "comp_around_kanji.bin")));
+    scene.Merge(scene.Files(test::Fixture("convert/comp_around_kanji.txt"),
+                            test::Fixture("convert/comp_around_kanji.bin")));
     EXPECT_TRUE(scene.RunMessages().empty());
     EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), "+123" + Hex("3021") + "+12" + Hex("3022") + "\r\n-987" +
                                                        Hex("3023") + "-01" + Hex("3024") + "\r\n");

@@ -23,7 +23,7 @@ namespace {
 using test::FakeWindow;
 using test::TempDir;
 
-const std::string kDataDir = std::string(MIROTABA_TEST_DATA) + "/copy/";
+const std::string kDataDir = test::FixturePath("copy/");
 
 std::string Blanks(size_t n) {
     return std::string(n, ' ');

@@ -303,7 +303,7 @@ TEST(LayoutParseSize, NoLimitOnLinesOrKanjiFields) {
 // A layout file as saved: Shift_JIS text, CR LF between lines.
 TEST(LayoutParseFile, ParsesALayoutFile) {
     FakeWindow w;
-    w.model.Memo1.SetText(test::ReadFile(MIROTABA_TEST_DATA "/layout/customer.cfg"));
+    w.model.Memo1.SetText(test::Fixture("layout/customer.cfg"));
     FieldTable table;
     ParseLayout(w.model, table);
     EXPECT_FALSE(table.LayoutError);

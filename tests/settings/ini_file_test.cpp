@@ -24,10 +24,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Data(const std::string& name) {
-    return ReadFile(std::string(MIROTABA_TEST_DATA) + "/settings/" + name);
-}
-
 std::vector<std::string> FolderEntries(const TempDir& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -158,7 +154,7 @@ TEST(IniFileRead, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
 TEST(IniFileWrite, KeepsEveryOtherLineByteForByte) {
     TempDir dir;
     const std::string path = dir.File("odd.ini");
-    WriteFile(path, Data("odd.ini"));
+    WriteFile(path, test::Fixture("settings/odd.ini"));
 
     IniFile ini(path);
     ini.WriteInteger("General", "DisplayLineNum", 7);  // present, odd spacing, other case
@@ -166,8 +162,8 @@ TEST(IniFileWrite, KeepsEveryOtherLineByteForByte) {
     ini.WriteBool("CSV", "NeedEqFile", false);         // missing; the last key line ends in CR
     ini.WriteString("FileExt", "DataExt", ".dat");     // missing; the file has no final line end
     ini.WriteString("SavePath", "CSVPath", "csv");     // section missing
-    EXPECT_EQ(test::ToHex(ReadFile(path)), test::ToHex(Data("odd_written.ini")));
-    EXPECT_EQ(ini.Text(), Data("odd_written.ini"));
+    EXPECT_EQ(test::ToHex(ReadFile(path)), test::ToHex(test::Fixture("settings/odd_written.ini")));
+    EXPECT_EQ(ini.Text(), test::Fixture("settings/odd_written.ini"));
 
     IniFile again(path);
     EXPECT_EQ(again.ReadInteger("General", "DisplayLineNum", 40), 7);

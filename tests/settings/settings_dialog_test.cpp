@@ -22,7 +22,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-const std::string kAllKeys = std::string(MIROTABA_TEST_DATA) + "/settings/all_keys.ini";
+const std::string kAllKeys = test::FixturePath("settings/all_keys.ini");
 
 const char* ColorName(TColor c) {
     return c == TColor::clBtnFace ? "clBtnFace" : "clWindow";

@@ -77,7 +77,7 @@ TEST(Settings, NoFileGivesEveryDefault) {
 }
 
 TEST(Settings, EveryKeyIsRead) {
-    Settings s = Load(std::string(MIROTABA_TEST_DATA) + "/settings/all_keys.ini");
+    Settings s = Load(test::FixturePath("settings/all_keys.ini"));
     EXPECT_EQ(
         Describe(s),
         "DisplayLineNum=100\nSameLengthOnly=false\nShowKanjiStr=true\nCurrentDir=/home/user/\x83" "f\x81[\x83^\n"

@@ -47,6 +47,14 @@ inline std::string ReadFile(const std::string& path) {
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+#ifdef MIROTABA_TEST_DATA
+// A fixture file below tests/data, named by its relative path ("app/order_data.txt"), and its bytes.
+inline std::string FixturePath(const std::string& relative) {
+    return std::string(MIROTABA_TEST_DATA) + "/" + relative;
+}
+inline std::string Fixture(const std::string& relative) { return ReadFile(FixturePath(relative)); }
+#endif
+
 // The text with every "{dir}" replaced by the folder (expected messages that name files in it).
 inline std::string ExpandDir(std::string text, const std::string& dir) {
     for (size_t at = 0; (at = text.find("{dir}", at)) != std::string::npos; at += dir.size()) {
