@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "layout/copy_clause.h"
+#include "support/expected_error.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 
@@ -356,12 +357,8 @@ TEST(CopyReader, ErrorsPassOn) {
         SCOPED_TRACE("level that does not convert");
         test::WriteFile(dir.File("bad.cpy"), "01 R.\r\n5 A PIC X.\r\n");
         Loader t;
-        try {
-            t.Load(dir.File("bad.cpy"));
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& e) {
-            EXPECT_STREQ(e.what(), "'5 ' is not a valid integer value");
-        }
+        EXPECT_EQ(test::ExpectedError<ConvertError>([&] { t.Load(dir.File("bad.cpy")); }),
+                  "'5 ' is not a valid integer value");
         EXPECT_EQ(t.Listing(), std::vector<std::string>{"01 R."});
         EXPECT_FALSE(t.window.model.Memo2.Modified());
         t.ExpectHeadersUntouched();
@@ -370,12 +367,8 @@ TEST(CopyReader, ErrorsPassOn) {
         SCOPED_TRACE("a last empty line never finds its period");
         test::WriteFile(dir.File("tail.cpy"), "05 A PIC X.\r\n\r\n");
         Loader t;
-        try {
-            t.Load(dir.File("tail.cpy"));
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& e) {
-            EXPECT_STREQ(e.what(), "'' is not a valid integer value");
-        }
+        EXPECT_EQ(test::ExpectedError<ConvertError>([&] { t.Load(dir.File("tail.cpy")); }),
+                  "'' is not a valid integer value");
         EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(kNoPeriod)});
         EXPECT_FALSE(t.window.model.Memo2.Modified());
     }

@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "layout/copy_clause.h"
+#include "support/expected_error.h"
 #include "support/fake_window.h"
 
 namespace mirotaba {
@@ -281,12 +282,7 @@ TEST(CopyWalk, NumbersThatDoNotConvert) {
     };
     for (const Case& c : cases) {
         Walk walk(c.statements);
-        try {
-            walk.Run();
-            ADD_FAILURE() << c.statements[0] << ": no error";
-        } catch (const ConvertError& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        EXPECT_EQ(test::ExpectedError<ConvertError>([&] { walk.Run(); }), c.error) << c.statements[0];
     }
 }
 

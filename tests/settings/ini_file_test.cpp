@@ -14,6 +14,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
+#include "support/expected_error.h"
 #include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
@@ -259,12 +260,8 @@ TEST_P(WriteFaultTest, OldFileStaysWhole) {
     IniFile ini(path);
     {
         test::InjectedFault fault({c.op, "", 1, c.error});
-        try {
-            ini.WriteString("S", "K", "new");
-            FAIL() << "the write did not fail";
-        } catch (const AppError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
-        }
+        EXPECT_EQ(test::ExpectedError<AppError>([&] { ini.WriteString("S", "K", "new"); }),
+                  "Unable to write to " + path);
     }
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"a.ini"});  // no temporary file left
@@ -286,12 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
                          });
 
 void ExpectWriteRefused(IniFile& ini, const std::string& shownPath) {
-    try {
-        ini.WriteBool("S", "K", true);
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + shownPath);
-    }
+    EXPECT_EQ(test::ExpectedError<AppError>([&] { ini.WriteBool("S", "K", true); }),
+              "Unable to write to " + shownPath);
 }
 
 TEST(IniFileWriteFailure, FolderMissingNamesThePathInShiftJis) {

@@ -12,6 +12,7 @@
 #include "common/fileio.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "support/expected_error.h"
 #include "support/fault_hook.h"
 #include "support/temp_dir.h"
 
@@ -286,12 +287,8 @@ TEST_P(LineCountTest, ConvertsOrRefusesBeforeWriting) {
         EXPECT_EQ(reloads, 1);
         return;
     }
-    try {
-        form.ButtonOKClick(path);
-        FAIL() << "accepted";
-    } catch (const ConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("'") + c.text + "' is not a valid integer value");
-    }
+    EXPECT_EQ(test::ExpectedError<ConvertError>([&] { form.ButtonOKClick(path); }),
+              std::string("'") + c.text + "' is not a valid integer value");
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(form.EditDisplayLineNum.Text, c.text);
@@ -319,12 +316,8 @@ TEST(SettingsDialogOK, FailedWriteStopsAtThatKey) {
     {
         // The sixth write (Comma2Period) fails.
         test::InjectedFault fault({io::Op::Rename, "", 6});
-        try {
-            form.ButtonOKClick(path);
-            FAIL() << "the write did not fail";
-        } catch (const AppError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
-        }
+        EXPECT_EQ(test::ExpectedError<AppError>([&] { form.ButtonOKClick(path); }),
+                  "Unable to write to " + path);
         EXPECT_EQ(fault.Struck(), 1);  // nothing written after the failure
     }
     EXPECT_EQ(ReadFile(path), before +
