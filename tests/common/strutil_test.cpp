@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "support/expected_error.h"
 
 namespace mirotaba {
 namespace {
@@ -41,12 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeNumber,
                                            IntCase{"99999999999999999999", false, 0}));
 
 TEST(WholeNumberError, NamesTheText) {
-    try {
-        StrToInt("abc");
-        FAIL() << "no error";
-    } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
-    }
+    EXPECT_EQ(test::ExpectedError<ConvertError>([] { StrToInt("abc"); }),
+              "'abc' is not a valid integer value");
 }
 
 TEST(ErrorBox, AddsPeriodOnlyAfterCharactersBeyondThePeriod) {
