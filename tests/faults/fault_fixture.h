@@ -12,6 +12,7 @@
 
 #include "app/tform1.h"
 #include "common/fileio.h"
+#include "support/app_window.h"
 #include "support/fake_window.h"
 #include "support/fault_hook.h"
 #include "support/temp_dir.h"
@@ -39,18 +40,6 @@ inline std::vector<std::string> FilesBelow(const std::string& folder) {
 }
 
 // A main window started over a fake screen, its executable's files in a temporary folder.
-struct Window {
-    TempDir dir;
-    FakeWindowOps ops;
-    TForm1 form{ops, dir.File("mirotaba")};
-
-    std::string Ini() const { return dir.File("mirotaba.ini"); }
-    std::string File(std::string_view name) const { return dir.File(name); }
-    std::string Put(std::string_view name, std::string_view bytes) const {
-        WriteFile(dir.File(name), bytes);
-        return dir.File(name);
-    }
-    void Start() { form.Run(&TForm1::FormCreate); }
-};
+using Window = AppWindow;
 
 }  // namespace mirotaba::test
