@@ -156,7 +156,8 @@ int OutputFile::TryCreate(const std::string& path) {
     if (fd < 0) return errno;
     fd_ = fd;
     if (!buffer_) {
-        buffer_ = std::make_unique<char[]>(kOutputBuffer);
+        // Left uninitialised: clearing a megabyte for each output file costs more than a short run.
+        buffer_.reset(new char[kOutputBuffer]);
         capacity_ = kOutputBuffer;
     }
     return 0;

@@ -2,6 +2,7 @@
 // Text files read line by line: a line ends at CR, an LF right behind the CR is skipped and a
 // lone LF stays in the line. Lines are written with CR LF.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,25 @@
 #include "common/fileio.h"
 
 namespace mirotaba {
+
+// An allocator whose resize leaves new elements uninitialised (for byte buffers that are filled
+// before they are read).
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class LineReader {
 public:
@@ -34,7 +54,8 @@ private:
     bool Fill();
     io::InputFile& file_;
     EofMark mark_;
-    std::vector<char> buffer_;
+    // Bytes past end_ are never read: growing the buffer leaves them uninitialised.
+    std::vector<char, DefaultInitAllocator<char>> buffer_;
     size_t pos_ = 0;
     size_t end_ = 0;
     bool fileDone_ = false;

@@ -228,7 +228,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
 
     // The main pass.
     reader.Rewind();
-    RecordRenderer renderer(table, settings);
+    RecordRenderer renderer(table, settings, settings.NeedEqFile);
     std::string listing;
     uint64_t count = 0;
     int64_t listed = 0;

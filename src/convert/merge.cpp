@@ -12,6 +12,7 @@
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "common/strutil.h"
+#include "common/textfile.h"
 #include "convert/conversion.h"
 
 namespace mirotaba {
@@ -98,7 +99,7 @@ class ByteReader {
 
     io::InputFile& file_;
     bool dropFinalEofMark_;
-    std::vector<char> buffer_;
+    std::vector<char, DefaultInitAllocator<char>> buffer_;  // filled before it is read
     size_t pos_ = 0;
     size_t limit_ = 0;  // bytes before it may be handed out
     size_t end_ = 0;    // bytes read into the buffer
