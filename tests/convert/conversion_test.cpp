@@ -347,14 +347,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"csv_file_is_a_folder",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("D-SJIS.csv")); },
                     "D-SJIS.csv を開けません",
-                    {"D-SJIS.csv", "D.txt", "SJIS-D.txt"}},
+                    {"D-SJIS.csv", "D.txt"}},
         FailureCase{"eq_file_cannot_be_created",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("EQ-D-SJIS.csv")); },
                     "EQ-D-SJIS.csv を開けません",
-                    {"D-SJIS.csv", "D.txt", "EQ-D-SJIS.csv", "SJIS-D.txt"}},
+                    {"D.txt", "EQ-D-SJIS.csv"}},
         FailureCase{"text_file_would_be_the_data_file",
                     [](Scene& s) { Subfolders(s.settings, ".", "c", "e", false); },
-                    "D.txt を開けません",
+                    "D.txt は入力ファイル D.txt を置き換えるため作成できません",
                     {"D.txt", "c", "e"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
