@@ -393,6 +393,38 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
     }
 }
 
+// A data file that changes between the count and the conversion (another program still writing
+// it, or cutting it short): the run converts exactly the lines it has counted and checked, or
+// nothing, and the outputs of an earlier run stay.
+TEST(ConversionRun, DataFileThatChangesMeanwhileIsNotConverted) {
+    struct Case {
+        const char* name;
+        std::string changed;  // the data file's bytes once the main pass starts
+    };
+    for (const Case& c : {Case{"grows", "AB\r\nCD\r\nEF\r\n"}, Case{"shrinks", "AB\r\n"},
+                          Case{"line_of_another_length", "AB\r\nC\r\n"},
+                          Case{"short_line_appended", "AB\r\nCD\r\nE"}}) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Layout({"X2"});
+        const std::string data = scene.Data("D.txt", "AB\r\nCD\r\n");
+        scene.Data("SJIS-D.txt", "old");
+        {
+            // The count reads the file with two reads (the bytes, then its end); the third read
+            // starts the main pass.
+            int reads = 0;
+            test::ScopedFaultHook hook([&](io::Op op, const std::string& path) {
+                if (op == io::Op::Read && path == data && ++reads == 3) test::WriteFile(data, c.changed);
+                return 0;
+            });
+            scene.Convert(data);
+        }
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt は変換中に変更されました"});
+        EXPECT_EQ(scene.Entries(), (std::vector<std::string>{"D.txt", "SJIS-D.txt"}));
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "old");
+    }
+}
+
 // Large files: records cross the read buffer and the status shows the exact last count.
 TEST(ConversionRun, ManyRecordsEndWithTheExactProgress) {
     Scene scene;

@@ -188,6 +188,20 @@ std::vector<FaultCase> Cases() {
          "",
          "Write error on \"{dir}D-SJIS.csv\". Disk full.",
          CommandCutShort},
+        {"conversion_disk_full_keeps_earlier_outputs",
+         [](Scene& s) {
+             ConversionScene(s);
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) s.Put(name, "old");
+         },
+         {Op::Write, "/EQ-D-SJIS.csv", 1, ENOSPC},
+         Command(&TForm1::Open1Click),
+         "",
+         "Write error on \"{dir}EQ-D-SJIS.csv\". Disk full.",
+         [](Scene& s) {
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) {
+                 EXPECT_EQ(ReadFile(s.File(name)), "old") << name;
+             }
+         }},
         {"conversion_flush_text_file",
          ConversionScene,
          {Op::Flush, "/SJIS-D.txt", 1, EIO},
@@ -258,6 +272,21 @@ std::vector<FaultCase> Cases() {
          "",
          "Read error on \"{dir}P.bin\". Input/output error.",
          NoOutputs},
+        {"merged_file_conversion_disk_full_keeps_earlier_files",
+         [](Scene& s) {
+             MergeScene(s);
+             s.Put("P.tmp", "old");
+             s.Put("SJIS-P.txt", "old");
+         },
+         {Op::Write, "/P-SJIS.csv", 1, ENOSPC},
+         Command(&TForm1::Open1Click),
+         "",
+         "Write error on \"{dir}P-SJIS.csv\". Disk full.",
+         [](Scene& s) {
+             EXPECT_EQ(ReadFile(s.File("P.tmp")), "old");
+             EXPECT_EQ(ReadFile(s.File("SJIS-P.txt")), "old");
+             EXPECT_FALSE(Exists(s.File("P-SJIS.csv")));
+         }},
         {"merge_disk_full",
          MergeScene,
          {Op::Write, "/P.tmp", 1, ENOSPC},
