@@ -296,11 +296,16 @@ int OutputSet::TryAdd(const std::string& path, OutputFile*& file) {
         ExtractFilePath(entry.target) + "." + ExtractFileName(entry.target) + ".tmp-" + IntToStr(::getpid());
     int code = 0;
     for (int n = 1; n <= 100; ++n) {
-        code = entry.file->TryCreateAt(path, n == 1 ? stem : stem + "-" + IntToStr(n));
-        if (code != EEXIST) break;
+        const std::string temp = n == 1 ? stem : stem + "-" + IntToStr(n);
+        // Entered before it exists, so that an interrupt never misses it.
+        entry.slot = RegisterTemporary(temp);
+        code = entry.file->TryCreateAt(path, temp);
+        if (code == 0) break;
+        UnregisterTemporary(entry.slot);
+        entry.slot = -1;
+        if (code != EEXIST) return code;
     }
     if (code != 0) return code;
-    entry.slot = RegisterTemporary(entry.file->DiskPath());
     file = entry.file.get();
     entries_.push_back(std::move(entry));
     return 0;

@@ -319,16 +319,22 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A dropped folder, named with or without a closing separator (a file manager's URL has one).
 TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
     Start();
     Folder("data");
     Put("data.txt", Fixture("app/order_copy.txt"));
-    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("data")});
+    for (const std::string& dropped : {dir.File("data"), dir.File("data") + "/"}) {
+        SCOPED_TRACE(dropped);
+        Memo1().Clear();
+        ops.messages.clear();
+        form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dropped});
 
-    EXPECT_TRUE(ops.messages.empty());
-    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
-    EXPECT_EQ(form.Config.CurrentDir, dir.Path());
-    EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+        EXPECT_TRUE(ops.messages.empty());
+        EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
+        EXPECT_EQ(form.Config.CurrentDir, dir.Path());
+        EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+    }
 }
 
 TEST_F(AppTest, DropWhileEditingTheSettingsFileAsksFirstAndCancelKeepsTheEdits) {
