@@ -367,10 +367,18 @@ const std::string& UsageText() {
         "  --copybook FILE    the COPY-clause file of the record\n"
         "  -h, --help         show this text\n"
         "\n"
+        "The outputs are written under temporary names and replace the earlier ones only\n"
+        "when the whole file has been converted. No output may replace an input (data file,\n"
+        "binary transfer, layout, COPY-clause or settings file), another output, or an output\n"
+        "of an earlier data file of the same command line. A data file must be a regular\n"
+        "file with lines of at most 16 MiB (16777216 bytes).\n"
+        "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
-        "shown or a file was not converted; 2 the command line was wrong.\n";
+        "shown, a file was not converted or standard output could not be written; 2 the\n"
+        "command line was wrong; 130 or 143 interrupted (SIGINT, SIGTERM), the outputs of\n"
+        "the file in hand left as they were.\n";
     return text;
 }
 

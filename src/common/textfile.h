@@ -34,7 +34,8 @@ public:
     LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength = kMaxLineLength);
 
     // Reads the next line without its line end; false at the end of the file. A line longer
-    // than the reader takes throws LineTooLongError, "<file> の <n> 行目が <limit> バイトを超えています".
+    // than the reader takes throws LineTooLongError:
+    // "<file> の <n> 行目が <limit> バイトを超えています".
     bool Next(std::string& line);
     // The same without a copy: the line stays in the reader's buffer, where the caller may
     // change it, until the next call.

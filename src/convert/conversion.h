@@ -52,7 +52,8 @@ std::string NotRegularFileText(const std::string& path);
 
 // The message that refuses outputs of which one would replace one of the inputs or another
 // output (the same file after following links); "" when every output is a file of its own.
-std::string OutputClashMessage(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+std::string OutputClashMessage(const std::vector<std::string>& outputs,
+                               const std::vector<std::string>& inputs);
 
 // The files a conversion of a data file writes.
 struct OutputNames {

@@ -425,6 +425,35 @@ TEST(ConversionRun, DataFileThatChangesMeanwhileIsNotConverted) {
     }
 }
 
+// A second run of the same data file (with another layout) that starts and ends while the first
+// is writing its outputs: neither run writes into the other's files; the outputs are whole and
+// all three from the run that ended last.
+TEST(ConversionRun, TwoRunsAtOnceLeaveOneWholeSetOfOutputs) {
+    Scene first;
+    first.Layout({"X2"});
+    const std::string data = first.Data("D.txt", "AB\r\nCD\r\n");
+    Scene second;
+    second.Layout({"X1", "X1"});
+    bool secondRan = false;
+    {
+        test::ScopedFaultHook hook([&](io::Op op, const std::string&) {
+            if (op == io::Op::Write && !secondRan) {
+                secondRan = true;
+                second.Convert(data);
+            }
+            return 0;
+        });
+        first.Convert(data);
+    }
+    ASSERT_TRUE(secondRan);
+    EXPECT_TRUE(first.RunMessages().empty());
+    EXPECT_TRUE(second.RunMessages().empty());
+    EXPECT_EQ(first.Entries(), kAllOutputs);
+    EXPECT_EQ(ReadFile(first.dir.File("SJIS-D.txt")), "AB\r\nCD\r\n");
+    EXPECT_EQ(ReadFile(first.dir.File("D-SJIS.csv")), "AB\r\nCD\r\n");
+    EXPECT_EQ(ReadFile(first.dir.File("EQ-D-SJIS.csv")), "=\"AB\"\r\n=\"CD\"\r\n");
+}
+
 // Large files: records cross the read buffer and the status shows the exact last count.
 TEST(ConversionRun, ManyRecordsEndWithTheExactProgress) {
     Scene scene;
