@@ -255,7 +255,8 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     if (MakeOutputNames(dataPath, settings, names, false)) {
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
-        if (table.HasCompField || table.LayoutRecordLength > 0) planned.push_back(ChangeFileExt(dataPath, ".tmp"));
+        if (table.HasCompField || table.LayoutRecordLength > 0)
+            planned.push_back(ChangeFileExt(dataPath, ".tmp"));
         const std::string clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);
@@ -310,7 +311,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
             if (!ParseLayoutPane(window, ops, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, {settingsPath, copyPath}, batch, out);
+            ConvertOne(window, ops, layout, settings, headers, dataPath, {settingsPath, copyPath}, batch,
+                       out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;

@@ -201,7 +201,9 @@ OutputFile::~OutputFile() {
     }
 }
 
-int OutputFile::TryCreate(const std::string& path) { return TryCreateAt(path, path); }
+int OutputFile::TryCreate(const std::string& path) {
+    return TryCreateAt(path, path);
+}
 
 int OutputFile::TryCreateAt(const std::string& path, const std::string& diskPath) {
     if (fd_ >= 0) ::close(fd_);
@@ -279,7 +281,9 @@ void OutputFile::Close() {
 
 // ---- OutputSet
 
-OutputSet::~OutputSet() { Discard(); }
+OutputSet::~OutputSet() {
+    Discard();
+}
 
 int OutputSet::TryAdd(const std::string& path, OutputFile*& file) {
     Entry entry;
@@ -382,7 +386,8 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, std::string_view content) {
     // A link stays a link: the file it names is replaced, in that file's folder.
     const std::string target = FollowLinks(path);
-    std::string temp = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp-" + IntToStr(::getpid());
+    std::string temp =
+        ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp-" + IntToStr(::getpid());
     {
         OutputFile out(temp);
         try {

@@ -174,7 +174,8 @@ std::string NotRegularFileText(const std::string& path) {
     return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
 }
 
-std::string OutputClashMessage(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+std::string OutputClashMessage(const std::vector<std::string>& outputs,
+                               const std::vector<std::string>& inputs) {
     auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
     for (size_t i = 0; i < outputs.size(); ++i) {
         for (const std::string& input : inputs) {

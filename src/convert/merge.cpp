@@ -387,7 +387,8 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     messages.Finish();
     if (mismatch) window.ShowMessage(LengthMismatchText());
 
-    if (ConvertRecords(context, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) outputs.Commit();
+    if (ConvertRecords(context, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
+        outputs.Commit();
 }
 
 }  // namespace mirotaba

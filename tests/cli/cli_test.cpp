@@ -1,12 +1,11 @@
 #include "cli/cli.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -233,8 +232,9 @@ TEST(Convert, NoOutputReplacesAnInput) {
     const std::string packedLayout = test::Fixture("cli/packed.cfg");
     struct Case {
         const char* name;
-        std::vector<std::pair<std::string, std::string>> files;  // name and bytes; "s.ini" is the settings file
-        std::vector<std::string> args;                           // after "convert"; names of the folder
+        std::vector<std::pair<std::string, std::string>>
+            files;                      // name and bytes; "s.ini" is the settings file
+        std::vector<std::string> args;  // after "convert"; names of the folder
         std::string settings = "s.ini";
         std::string err;  // after "<folder>"; {dir} is the folder
     };
@@ -290,8 +290,8 @@ TEST(Convert, OutputsThatAreOneFileThroughALinkAreRefused) {
     WriteFile(dir.File("l.cfg"), "X2\r\n");
     std::filesystem::create_directory(dir.File("c"));
     std::filesystem::create_directory_symlink("c", dir.File("e"));
-    const CliOutcome o =
-        RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"), dir.File("A.dat")});
+    const CliOutcome o = RunCli(
+        {"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"), dir.File("A.dat")});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, dir.File("A.dat") + ": A.csv と A.csv が同じファイルになるため作成できません\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("c")));
@@ -309,10 +309,11 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
         std::string text;               // SJIS-SALES.txt afterwards
     };
     for (const Case& c :
-         {Case{"same_base_name",
-               {"SALES.D0101", "SALES.D0102"},
-               "SALES.D0102: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルと同じため変換しません\n",
-               "AB\r\n"},
+         {Case{
+              "same_base_name",
+              {"SALES.D0101", "SALES.D0102"},
+              "SALES.D0102: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルと同じため変換しません\n",
+              "AB\r\n"},
           Case{"input_written_before",
                {"SALES.D0101", "SJIS-SALES.txt"},
                "SJIS-SALES.txt: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルのため変換しません\n",
@@ -323,7 +324,8 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
         WriteFile(dir.File("l.cfg"), "X2\r\n");
         WriteFile(dir.File("SALES.D0101"), "AB\r\n");
         WriteFile(dir.File("SALES.D0102"), "CD\r\n");
-        std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg")};
+        std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout",
+                                         dir.File("l.cfg")};
         for (const std::string& d : c.data) args.push_back(dir.File(d));
         const CliOutcome o = RunCli(args);
         EXPECT_EQ(o.status, 1);
@@ -346,15 +348,17 @@ TEST(Convert, StandardOutputThatCannotBeWrittenFails) {
     FullBuffer full;
     std::ostream out(&full);
     std::ostringstream err;
-    const int status = cli::RunCli(
-        {"--settings", ws.File("settings.ini"), "convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")},
-        out, err, {});
+    const int status = cli::RunCli({"--settings", ws.File("settings.ini"), "convert", "--layout",
+                                    ws.File("layout.cfg"), ws.File("D01.txt")},
+                                   out, err, {});
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "mirotaba-cli: cannot write to standard output\n");
 
     // The program itself, as a shell runs it.
-    const std::string command = "cd '" + ws.dir.Path() + "' && '" MIROTABA_CLI_PROGRAM
-                                "' --settings settings.ini convert --layout layout.cfg D01.txt >/dev/full 2>err.txt";
+    const std::string command =
+        "cd '" + ws.dir.Path() +
+        "' && '" MIROTABA_CLI_PROGRAM
+        "' --settings settings.ini convert --layout layout.cfg D01.txt >/dev/full 2>err.txt";
     const int rc = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 1);
@@ -411,8 +415,8 @@ TEST(Program, InterruptLeavesTheEarlierFiles) {
         if (child == 0) {
             ::dup2(fds[1], STDERR_FILENO);
             if (::chdir(ws.dir.Path().c_str()) != 0) ::_exit(99);
-            ::execl(MIROTABA_CLI_PROGRAM, MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout",
-                    "packed.cfg", "P01.txt", static_cast<char*>(nullptr));
+            ::execl(MIROTABA_CLI_PROGRAM, MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert",
+                    "--layout", "packed.cfg", "P01.txt", static_cast<char*>(nullptr));
             ::_exit(98);
         }
         ::close(fds[1]);

@@ -169,11 +169,11 @@ TEST(SameFile, ComparesWhatTheNamesReach) {
         std::string b;
         bool same;
     };
-    for (const Case& c : {Case{"a.txt", "a.txt", true}, Case{"a.txt", "hard.txt", true},
-                          Case{"a.txt", "soft.txt", true}, Case{"a.txt", "c/../a.txt", true},
-                          Case{"c/new.csv", "e/new.csv", true},  // neither exists yet
-                          Case{"c/new.csv", "c/other.csv", false}, Case{"a.txt", "c/a.txt", false},
-                          Case{"gone/x", "gone/x", false}}) {
+    for (const Case& c :
+         {Case{"a.txt", "a.txt", true}, Case{"a.txt", "hard.txt", true}, Case{"a.txt", "soft.txt", true},
+          Case{"a.txt", "c/../a.txt", true}, Case{"c/new.csv", "e/new.csv", true},  // neither exists yet
+          Case{"c/new.csv", "c/other.csv", false}, Case{"a.txt", "c/a.txt", false},
+          Case{"gone/x", "gone/x", false}}) {
         EXPECT_EQ(io::SameFile(dir.File(c.a), dir.File(c.b)), c.same) << c.a << " " << c.b;
     }
 }

@@ -51,9 +51,9 @@ TEST(TextPane, ModifiedFlagFollowsAddsAndReplacements) {
 // a character, an NEC code whose character the IBM code also has).
 TEST(TypedLinesToSjis, UntouchedLinesKeepTheirBytesWhereverTheyMoved) {
     const std::string section = "[General]";
-    const std::string nec = "A=\x87\x90";      // NEC row 13, read as U+2252 like 0x81E0
-    const std::string ibm = "B=\xED\x40";      // NEC-selected IBM extension, read like 0xFA5C
-    const std::string stray = "C=\xFD";        // no character
+    const std::string nec = "A=\x87\x90";  // NEC row 13, read as U+2252 like 0x81E0
+    const std::string ibm = "B=\xED\x40";  // NEC-selected IBM extension, read like 0xFA5C
+    const std::string stray = "C=\xFD";    // no character
     const std::vector<std::string> before = {section, nec, ibm, stray};
     auto text = [](const std::string& sjis) { return Cp932ToUtf8(sjis); };
     struct Case {
@@ -67,11 +67,14 @@ TEST(TypedLinesToSjis, UntouchedLinesKeepTheirBytesWhereverTheyMoved) {
                   {"; note", text(section), text(nec), text(ibm), text(stray)},
                   {"; note", section, nec, ibm, stray}},
              Case{"first_line_deleted", {text(nec), text(ibm), text(stray)}, {nec, ibm, stray}},
-             Case{"lines_swapped", {text(section), text(stray), text(ibm), text(nec)}, {section, stray, ibm, nec}},
+             Case{"lines_swapped",
+                  {text(section), text(stray), text(ibm), text(nec)},
+                  {section, stray, ibm, nec}},
              Case{"one_line_edited",
                   {text(section), text(nec), "B=x", text(stray)},
                   {section, nec, "B=x", stray}},
-             Case{"line_typed_anew_between", {text(section), text(nec), "D=1", text(ibm), text(stray)},
+             Case{"line_typed_anew_between",
+                  {text(section), text(nec), "D=1", text(ibm), text(stray)},
                   {section, nec, "D=1", ibm, stray}},
          }) {
         SCOPED_TRACE(c.name);

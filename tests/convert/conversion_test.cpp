@@ -401,9 +401,9 @@ TEST(ConversionRun, DataFileThatChangesMeanwhileIsNotConverted) {
         const char* name;
         std::string changed;  // the data file's bytes once the main pass starts
     };
-    for (const Case& c : {Case{"grows", "AB\r\nCD\r\nEF\r\n"}, Case{"shrinks", "AB\r\n"},
-                          Case{"line_of_another_length", "AB\r\nC\r\n"},
-                          Case{"short_line_appended", "AB\r\nCD\r\nE"}}) {
+    for (const Case& c :
+         {Case{"grows", "AB\r\nCD\r\nEF\r\n"}, Case{"shrinks", "AB\r\n"},
+          Case{"line_of_another_length", "AB\r\nC\r\n"}, Case{"short_line_appended", "AB\r\nCD\r\nE"}}) {
         SCOPED_TRACE(c.name);
         Scene scene;
         scene.Layout({"X2"});

@@ -198,14 +198,13 @@ TEST(Merge, FilesThatCannotBeOpenedStopBeforeAnyRecord) {
         std::vector<std::string> entries;
         std::string message;  // "" when the merge throws FileError
     };
-    for (const Case& c :
-         {Case{"no_binary_transfer", "A01.DAT", false, {"A01.DAT"}, ""},
-          Case{"no_data_file", "A01.DAT", true, {"A01.bin"}, ""},
-          Case{"merged_file_would_be_the_data_file",
-               "A01.tmp",
-               true,
-               {"A01.bin", "A01.tmp"},
-               "A01.tmp は入力ファイル A01.tmp を置き換えるため作成できません"}}) {
+    for (const Case& c : {Case{"no_binary_transfer", "A01.DAT", false, {"A01.DAT"}, ""},
+                          Case{"no_data_file", "A01.DAT", true, {"A01.bin"}, ""},
+                          Case{"merged_file_would_be_the_data_file",
+                               "A01.tmp",
+                               true,
+                               {"A01.bin", "A01.tmp"},
+                               "A01.tmp は入力ファイル A01.tmp を置き換えるため作成できません"}}) {
         SCOPED_TRACE(c.name);
         MergeScene scene;
         scene.Layout({"X1", "1C3"});

@@ -178,7 +178,8 @@ std::vector<BadInput> Cases() {
          [](Window& w) { EXPECT_EQ(ReadFile(w.File("SJIS-L.txt")), "old"); },
          [](Window& w) {
              ConvertInWindow(w, "L.cfg", "L.txt");
-             EXPECT_EQ(w.ops.messages, std::vector<std::string>{Sjis("L.txt の 1 行目が 16777216 バイトを超えています")});
+             EXPECT_EQ(w.ops.messages,
+                       std::vector<std::string>{Sjis("L.txt の 1 行目が 16777216 バイトを超えています")});
              EXPECT_TRUE(w.ops.errors.empty());
              EXPECT_EQ(ReadFile(w.File("SJIS-L.txt")), "old");
              EXPECT_FALSE(Exists(w.File("L-SJIS.csv")));
@@ -215,7 +216,8 @@ std::vector<BadInput> Cases() {
          },
          [](Window& w) {
              ConvertInWindow(w, "F.cfg", "F.txt");
-             EXPECT_EQ(w.ops.messages, std::vector<std::string>{Sjis("F.txt は通常のファイルではありません")});
+             EXPECT_EQ(w.ops.messages,
+                       std::vector<std::string>{Sjis("F.txt は通常のファイルではありません")});
              EXPECT_EQ(ReadFile(w.File("SJIS-F.txt")), "old");
          }},
         {"binary_transfer_is_a_device",
