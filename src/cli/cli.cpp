@@ -101,6 +101,7 @@ struct ConvertCommand {
     std::string settingsPath;  // "" for the default
     std::string layoutPath;    // a layout file, or
     std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
+    RecordRange range;         // --records: the part of each data file to convert
     std::vector<std::string> dataPaths;
 };
 
@@ -128,6 +129,22 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_vi
         return true;
     }
     return false;
+}
+
+// Reads "FIRST:COUNT" (COUNT records from the FIRST-th, counted from 1) or "FIRST:" (to the end).
+bool ParseRange(const std::string& text, RecordRange& range) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    auto number = [](const std::string& digits, uint64_t& value) {
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoull(digits);
+        return value > 0;
+    };
+    const std::string count = text.substr(colon + 1);
+    range = RecordRange{};
+    return number(text.substr(0, colon), range.first) && (count.empty() || number(count, range.count));
 }
 
 ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -161,6 +178,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         return parsed;
     }
     bool optionsEnded = false;
+    std::string records;
     for (; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -171,7 +189,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 return parsed;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
-                       !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error)) {
+                       !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
+                       !OptionValue(args, i, "--records", records, error)) {
                 error = "unknown option " + arg;
             }
             continue;
@@ -179,7 +198,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         parsed.convert.dataPaths.push_back(arg);
     }
     if (!error.empty()) return parsed;
-    if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
+    if (!records.empty() && !ParseRange(records, parsed.convert.range)) {
+        error = "--records takes FIRST:COUNT or FIRST: (whole numbers from 1), not " + records;
+    } else if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
         error = "convert takes --layout or --copybook, not both";
     } else if (parsed.convert.dataPaths.empty()) {
         error = "convert needs at least one data file";
@@ -244,19 +265,22 @@ std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
 // the settings came from.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                const std::vector<std::string>& inputs, BatchOutputs& batch, std::ostream& out) {
+                const RecordRange& range, const std::vector<std::string>& inputs, BatchOutputs& batch,
+                std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
     const int reportedBefore = ops.Reported();
     // Every conversion starts from the table as the layout parse made it.
     FieldTable table = layout;
-    ConversionContext context{window, table, settings, headers, inputs};
+    ConversionContext context{window, table, settings, headers, inputs, range};
+    // A range's outputs carry the range in their names.
+    const std::string namedPath = RangedPath(dataPath, range);
     OutputNames names;
-    if (MakeOutputNames(dataPath, settings, names, false)) {
+    if (MakeOutputNames(namedPath, settings, names, false)) {
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
         if (table.HasCompField || table.LayoutRecordLength > 0)
-            planned.push_back(ChangeFileExt(dataPath, ".tmp"));
+            planned.push_back(ChangeFileExt(namedPath, ".tmp"));
         const std::string clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);
@@ -311,8 +335,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
             if (!ParseLayoutPane(window, ops, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, {settingsPath, copyPath}, batch,
-                       out);
+            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
+                       batch, out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -341,7 +365,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     const std::vector<std::string> inputs = {
         settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, inputs, batch, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, batch, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -351,7 +375,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
 
 const std::string& UsageText() {
     static const std::string text =
-        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] DATAFILE...\n"
+        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
+        "                    [--records FIRST:COUNT] DATAFILE...\n"
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
         "(when the settings ask for it) the EQ file, named and placed as the settings say.\n"
@@ -367,6 +392,11 @@ const std::string& UsageText() {
         "  --settings FILE    the settings file (default: mirotaba.ini beside this program)\n"
         "  --layout FILE      the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
         "  --copybook FILE    the COPY-clause file of the record\n"
+        "  --records FIRST:COUNT\n"
+        "                     converts COUNT records from the FIRST-th (counted from 1; FIRST:\n"
+        "                     to the end) into outputs named with the range (SJIS-D-1-1000.txt);\n"
+        "                     the header rows go only into the part that starts at record 1,\n"
+        "                     so the parts, joined in order, are the outputs of the whole file\n"
         "  -h, --help         show this text\n"
         "\n"
         "The outputs are written under temporary names and replace the earlier ones only\n"

@@ -170,7 +170,11 @@ size_t InputFile::Read(char* buffer, size_t n) {
 }
 
 void InputFile::Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) < 0) Fail(Op::Read, path_, errno);
+    Seek(0);
+}
+
+void InputFile::Seek(uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(Op::Read, path_, errno);
 }
 
 uint64_t InputFile::Size() const {

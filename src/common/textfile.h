@@ -64,6 +64,10 @@ public:
     bool AtEnd();
     // Starts again at the first line.
     void Rewind();
+    // Goes on at byte offset of the file, the start of the line that follows linesBefore lines.
+    void StartAt(uint64_t offset, uint64_t linesBefore);
+    // The byte offset in the file up to which lines (and their line ends) have been read.
+    uint64_t Consumed() const { return base_ + pos_; }
 
 private:
     bool Fill();
@@ -74,6 +78,7 @@ private:
     uint64_t lineNumber_ = 0;  // lines handed out since the start
     // Bytes past end_ are never read: growing the buffer leaves them uninitialised.
     std::vector<char, DefaultInitAllocator<char>> buffer_;
+    uint64_t base_ = 0;  // the file offset of the buffer's first byte
     size_t pos_ = 0;
     size_t end_ = 0;
     bool fileDone_ = false;

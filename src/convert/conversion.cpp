@@ -127,7 +127,53 @@ std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
 }
 
+// Puts the reader at the start of the line-th line (counted from 1) and gives its byte offset;
+// false when the file has fewer lines. Lines of one length (as equalLengths promises) are found
+// by their offset: the two bytes in front of it must be a CR LF that ends a line; otherwise the
+// lines in front are read and counted.
+bool FindLine(LineReader& reader, io::InputFile& input, uint64_t line, bool equalLengths, uint64_t& offset) {
+    char* text = nullptr;
+    size_t length = 0;
+    const uint64_t before = line - 1;
+    if (equalLengths && reader.NextInPlace(text, length)) {
+        const uint64_t at = before * (static_cast<uint64_t>(length) + 2);
+        char end[2] = {};
+        if (at >= 2 && at < input.Size()) {
+            input.Seek(at - 2);
+            if (input.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n') {
+                reader.StartAt(at, before);
+                offset = at;
+                return true;
+            }
+        }
+    }
+    // Counted line by line: the offset is that of the bytes read.
+    reader.Rewind();
+    uint64_t bytes = 0;
+    for (uint64_t k = 0; k < before; ++k) {
+        if (!reader.NextInPlace(text, length)) return false;
+        bytes = reader.Consumed();
+    }
+    if (reader.AtEnd()) return false;
+    offset = bytes;
+    reader.StartAt(offset, before);
+    return true;
+}
+
 }  // namespace
+
+std::string NoSuchRecordText(const std::string& dataPath, uint64_t first) {
+    return PathToSjis(ExtractFileName(dataPath)) + Sjis(" に ") + IntToStr(static_cast<long long>(first)) +
+           Sjis(" 番目のレコードがありません");
+}
+
+std::string RangedPath(const std::string& dataPath, const RecordRange& range) {
+    if (range.Whole()) return dataPath;
+    std::string tag = "-" + std::to_string(range.first) + "-";
+    if (range.count > 0) tag += std::to_string(range.first + range.count - 1);
+    const std::string ext = ExtractFileExt(dataPath);
+    return ChangeFileExt(dataPath, "") + tag + ext;
+}
 
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
                      bool createFolders) {
@@ -224,12 +270,17 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     LineReader reader(input, LineReader::EofMark::LastByteOnly);
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
+    const RecordRange range = context.range;
 
-    // The input check and the count of the lines, in one reading.
+    // The input check and the count of the lines, in one reading; for a range, of its lines.
+    uint64_t start = 0;  // the byte offset of the first line converted
     uint64_t total = 0;
     size_t firstLength = 0;
     try {
-        while (reader.NextInPlace(record, length)) {
+        if (range.first > 1 && !FindLine(reader, input, range.first, settings.SameLengthOnly, start)) {
+            return refuse(NoSuchRecordText(dataPath, range.first));
+        }
+        while ((range.count == 0 || total < range.count) && reader.NextInPlace(record, length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
@@ -247,9 +298,11 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         return refuse(dataName + CannotOpenSuffix());
     }
     if (total == 0) return refuse(dataName + EmptySuffix());
+    // A range that ends before the file does reads its own lines and no more.
+    const bool toEnd = range.count == 0 || total < range.count;
 
     OutputNames names;
-    if (!MakeOutputNames(dataPath, settings, names)) return refuse(NoSubdirText());
+    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names)) return refuse(NoSubdirText());
 
     // No output may replace a file the run reads, nor another output.
     std::vector<std::string> written = alsoWritten;
@@ -273,7 +326,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
     const HeaderRowsState& headers = context.headers;
-    for (int32_t k = 1; k <= headers.HeaderRowCount && k < kHeaderLevels; ++k) {
+    for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount && k < kHeaderLevels;
+         ++k) {
         csvOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
@@ -281,14 +335,14 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
 
     // The main pass reads the lines that the count has checked, and no others: a file that
     // changes meanwhile is not converted in part.
-    reader.Rewind();
+    reader.StartAt(start, range.first - 1);
     RecordRenderer renderer(table, settings, settings.NeedEqFile);
     std::string listing;
     uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
     bool changed = false;
-    while (reader.NextInPlace(record, length)) {
+    while ((toEnd || lines < total) && reader.NextInPlace(record, length)) {
         if (++lines > total || (settings.SameLengthOnly && length != firstLength)) {
             changed = true;
             break;
