@@ -128,13 +128,13 @@ void TForm1::Read1Click() {
     ParseLayout(Window, Fields);
 }
 
-std::string TForm1::ChooseOpenFile(const std::string& filter) {
+std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string& offered) {
     FileDialogRequest request;
     request.kind = DialogKind::Open;
     request.filter = filter;
     request.filterIndex = OpenDialog1.FilterIndex;
-    request.initialDir = Config.CurrentDir;
-    request.fileName = OpenDialog1.FileName;
+    request.initialDir = offered.empty() ? Config.CurrentDir : ExtractFilePath(offered);
+    request.fileName = offered.empty() ? OpenDialog1.FileName : ExtractFileName(offered);
     auto chosen = ops_.ChooseFile(request);
     if (!chosen || chosen->path.empty()) return std::string();
     OpenDialog1.FilterIndex = chosen->filterIndex;
@@ -146,6 +146,7 @@ std::string TForm1::ChooseOpenFile(const std::string& filter) {
 // folder the current one.
 void TForm1::ConvertChosenFile(const std::string& dataPath) {
     ConversionContext context{Window, Fields, Config, Headers};
+    LastDataFile = dataPath;
     ConvertWithDispatch(context, dataPath);
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
@@ -272,6 +273,19 @@ void TForm1::Help2Click() {
     if (!io::FileExists(help)) help += "l";
     if (io::FileExists(help)) ops_.OpenDocument(help);
     Memo2().SetModified(false);
+}
+
+void TForm1::PreviewClick() {
+    Read1Click();
+    if (Fields.LayoutError) return;
+    if (Fields.FieldCount() == 0) {
+        Window.ShowMessage(Sjis("桁数設定がありません"));
+        return;
+    }
+    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt), LastDataFile);
+    if (dataPath.empty()) return;
+    Preview = ReadRecordPreview(dataPath, Fields, Memo1().Lines(), Headers, Config);
+    ops_.ShowRecordPreview();
 }
 
 void TForm1::Version1Click() {

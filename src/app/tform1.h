@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/window_model.h"
+#include "app/record_preview.h"
 #include "common/window_ops.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
@@ -67,6 +68,8 @@ class TForm1 {
     DialogMemory OpenDialog1;          // the one open dialog of all open commands
     DialogMemory SaveDialog1;          // the layout save dialog
     bool AcceptsDroppedFiles = false;  // set by FormShow
+    std::string LastDataFile;          // the data file last converted (full native path)
+    RecordPreview Preview;             // the records PreviewClick read last
 
     TextPane& Memo1() { return Window.Memo1; }
     TextPane& Memo2() { return Window.Memo2; }
@@ -91,6 +94,9 @@ class TForm1 {
     void Version1Click();  // show the version
     void SJIS1Click();     // write s-jis.txt and list it
     void JISJ1Click();     // write jis.txt
+    // Reads the first records of a data file under the layout pane's layout into Preview and has
+    // the screen show them; the data file dialog offers the data file last converted.
+    void PreviewClick();
 
     // ---- Settings-file editor ----------------------------------------------------------
     void Open3Click();  // load the settings file into the listing pane for editing
@@ -127,7 +133,8 @@ class TForm1 {
     void ChooseAndConvert(void (TForm1::*convert)(const std::string&));
     void ConvertChosenFile(const std::string& dataPath);
     void ConvertWithCopyClause(const std::string& dataPath);
-    std::string ChooseOpenFile(const std::string& filter);  // "" when cancelled
+    // "" when cancelled. The dialog offers the file offered (a full path) instead of the last name.
+    std::string ChooseOpenFile(const std::string& filter, const std::string& offered = std::string());
     void WriteCodeTable(const char* fileName, const std::vector<std::string>& lines, bool listIt);
 
     WindowOps& ops_;

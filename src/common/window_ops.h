@@ -54,6 +54,8 @@ public:
     virtual void CloseWindow() = 0;
     // Shows the settings dialog, or brings it to the front when it is open.
     virtual void ShowSettingsDialog() = 0;
+    // Shows the record preview that the main window holds (TForm1::Preview).
+    virtual void ShowRecordPreview() {}
 };
 
 }  // namespace mirotaba
