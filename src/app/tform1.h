@@ -39,6 +39,10 @@ struct WindowBounds {
     int32_t Height = 480;
 };
 
+// Bounds moved, and shrunk where they are larger, so that they lie within the area (a screen's
+// room for windows): a window stored on another monitor or at another scale comes back whole.
+WindowBounds FitBounds(const WindowBounds& bounds, const WindowBounds& area);
+
 // What a file dialog remembers between its uses.
 struct DialogMemory {
     int FilterIndex = 1;   // the pair chosen last (1-based)
