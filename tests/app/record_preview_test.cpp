@@ -201,6 +201,33 @@ TEST(HeaderNames, TakeTheDeepestCellOfEachColumn) {
     EXPECT_TRUE(HeaderNames(HeaderRowsState{}).empty());
 }
 
+// ---- The command ----------------------------------------------------------------------------
+
+TEST_F(AppTest, PreviewOffersTheFileConvertedLastAndNeedsALayout) {
+    Start();
+    const std::string data = Put("in/d.dat", "AB123\r\nCD456\r\n");
+    form.Run(&TForm1::PreviewClick);  // no layout: a message, no dialog
+    EXPECT_EQ(ops.messages, SjisAll({"桁数設定がありません"}));
+    EXPECT_TRUE(ops.dialogs.empty());
+
+    Type(Memo1(), "X2\r\n3");
+    ops.QueueFile(data);
+    form.Run(&TForm1::Open1Click);
+    ops.QueueFile(data);
+    form.Run(&TForm1::PreviewClick);
+    ASSERT_EQ(ops.dialogs.size(), 2u);
+    EXPECT_EQ(ops.dialogs[1].filter, "NEC File|*.txt|All File|*.*");
+    EXPECT_EQ(ops.dialogs[1].fileName, "d.dat");
+    EXPECT_EQ(ops.dialogs[1].initialDir, File("in/"));
+    ASSERT_EQ(form.Preview.records.size(), 2u);
+    EXPECT_EQ(form.Preview.records[1].cells[1].value, "456");
+
+    ops.QueueCancelledDialog();  // a cancel keeps the preview
+    form.Run(&TForm1::PreviewClick);
+    EXPECT_EQ(form.Preview.records.size(), 2u);
+    EXPECT_TRUE(ops.errors.empty());
+}
+
 // ---- The layout pane's margin ------------------------------------------------------------
 
 // The sizes GnuCOBOL gives the elementary items of a record (its symbol listing), in order;
