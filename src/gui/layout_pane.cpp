@@ -61,6 +61,10 @@ void LayoutEdit::HeadersChanged() {
 
 QString LayoutEdit::MarginText(int line) {
     if (stale_) Refresh();
+    return LineText(line);
+}
+
+QString LayoutEdit::LineText(int line) const {
     if (line < 0 || static_cast<size_t>(line) >= lines_.size()) return QString();
     const GutterLine& g = lines_[static_cast<size_t>(line)];
     if (g.error) return QStringLiteral("!");
@@ -87,7 +91,8 @@ void LayoutEdit::Refresh() {
         last = std::max(last, g.start);
         if (!g.name.empty()) names = std::max(names, metrics.horizontalAdvance(FromSjis(g.name)));
     }
-    int width = metrics.horizontalAdvance(QString(std::max<qsizetype>(QString::number(last).size(), 3), QLatin1Char('0')));
+    digitsWidth_ = metrics.horizontalAdvance(QString(std::max<qsizetype>(QString::number(last).size(), 3), QLatin1Char('0')));
+    int width = digitsWidth_;
     if (names > 0) width += metrics.horizontalAdvance(QLatin1Char(' ')) + std::min(names, kMaxNameWidth);
     width += 2 * kPadding;
     if (width != marginWidth_) {
@@ -122,12 +127,21 @@ void LayoutEdit::PaintMargin(QPaintEvent* event) {
     while (block.isValid() && top <= event->rect().bottom()) {
         const int bottom = top + qRound(blockBoundingRect(block).height());
         if (block.isVisible() && bottom >= event->rect().top()) {
-            const QString text = MarginText(block.blockNumber());
+            const QString text = LineText(block.blockNumber());
             if (!text.isEmpty()) {
+                // The offset right-aligned in its column, the name behind it.
                 const bool error = text == QLatin1String("!");
                 painter.setPen(error ? kErrorMark : palette().color(QPalette::Mid).darker(160));
-                const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, textWidth);
-                painter.drawText(QRect(kPadding, top, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+                const qsizetype blank = text.indexOf(QLatin1Char(' '));
+                const QString number = blank < 0 ? text : text.left(blank);
+                painter.drawText(QRect(kPadding, top, digitsWidth_, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                                 number);
+                if (blank >= 0) {
+                    const int nameLeft = kPadding + digitsWidth_ + painter.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+                    const int nameWidth = kPadding + textWidth - nameLeft;
+                    painter.drawText(QRect(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                     painter.fontMetrics().elidedText(text.mid(blank + 1), Qt::ElideRight, nameWidth));
+                }
             }
         }
         block = block.next();

@@ -39,6 +39,7 @@ class LayoutEdit : public QPlainTextEdit {
   private:
     friend class LayoutMargin;
     void Refresh();
+    QString LineText(int line) const;  // as it was last worked out
     void PaintMargin(QPaintEvent* event);
 
     QWidget* margin_ = nullptr;
@@ -46,6 +47,7 @@ class LayoutEdit : public QPlainTextEdit {
     std::vector<GutterLine> lines_;
     bool stale_ = true;
     int marginWidth_ = 0;
+    int digitsWidth_ = 0;  // the column of the offsets
 };
 
 }  // namespace mirotaba::gui

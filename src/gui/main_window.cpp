@@ -172,7 +172,8 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     setCentralWidget(splitter_);
-    dropHint_ = new QLabel(splitter_);
+    // Over the panes, not in the splitter (which would take it for a third pane).
+    dropHint_ = new QLabel(this);
     dropHint_->setObjectName(QStringLiteral("DropHint"));
     dropHint_->setAlignment(Qt::AlignCenter);
     dropHint_->setWordWrap(true);
@@ -417,7 +418,7 @@ void MainWindow::ShowDropHint(const QString& text) {
         return;
     }
     dropHint_->setText(text);
-    const QRect area = splitter_->rect();
+    const QRect area = splitter_->geometry();
     const QSize size(std::min(area.width() - 40, 420), std::min(area.height() - 40, 120));
     dropHint_->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
     dropHint_->show();

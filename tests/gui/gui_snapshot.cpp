@@ -1,6 +1,8 @@
-// Saves pictures of the desktop program for a reviewer: the main window at start with its
-// start-up text (start.png), after converting a sample data file (window.png), its visible menus
-// opened (menus.png), and the settings dialog (settings.png).
+// Saves pictures of the desktop program for a reviewer and for the README and the help file: the
+// main window at start with its start-up text (start.png), after loading the sample's COPY clause
+// (copy.png), after converting the sample data file (window.png), its visible menus opened
+// (menus.png), the record preview of the data file (preview.png), and the settings dialog
+// (settings.png). tools/screenshots.sh runs it and keeps the pictures the documents show.
 //   gui_snapshot OUTDIR [DATAFILE]
 // DATAFILE defaults to the sample in examples/ (else the order file of the GUI tests); its
 // COPY-clause file (same name, extension .txt) and any binary transfer (.bin) stand beside it.
@@ -12,9 +14,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTableWidget>
 #include <filesystem>
 #include <iostream>
 
+#include "gui/preview_window.h"
 #include "gui/settings_window.h"
 #include "recording_window.h"
 #include "support/temp_dir.h"
@@ -59,6 +63,15 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     bool ok = window.grab().save(QString::fromStdString((outDir / "start.png").string()));
+
+    // The COPY clause read into the panes: its statements, header rows and layout list in the
+    // listing pane, the layout with offsets and names in the layout pane.
+    fs::path copy = work / data.filename();
+    copy.replace_extension(".txt");
+    window.files.push_back(copy.string());
+    window.Action(QStringLiteral("O2"))->trigger();
+    QApplication::processEvents();
+    ok = window.grab().save(QString::fromStdString((outDir / "copy.png").string())) && ok;
     window.Command(&mirotaba::TForm1::WMDropFiles,
                    std::vector<std::string>{(work / data.filename()).string()});
     QApplication::processEvents();
@@ -93,14 +106,24 @@ int main(int argc, char** argv) {
     painter.end();
     ok = strip.save(QString::fromStdString((outDir / "menus.png").string())) && ok;
 
+    window.files.push_back((work / data.filename()).string());
+    window.Action(QStringLiteral("Preview1"))->trigger();
+    QApplication::processEvents();
+    if (mirotaba::gui::PreviewWindow* preview = window.Preview()) {
+        preview->Table()->setCurrentCell(0, std::min(6, preview->Table()->columnCount() - 1));
+        QApplication::processEvents();
+        ok = preview->grab().save(QString::fromStdString((outDir / "preview.png").string())) && ok;
+    } else {
+        ok = false;
+    }
+
     window.Action(QStringLiteral("O6"))->trigger();
     QApplication::processEvents();
     ok = window.SettingsDialog()->grab().save(QString::fromStdString((outDir / "settings.png").string())) &&
          ok;
 
-    std::cout << (outDir / "start.png").string() << "\n"
-              << (outDir / "window.png").string() << "\n"
-              << (outDir / "menus.png").string() << "\n"
-              << (outDir / "settings.png").string() << "\n";
+    for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png"}) {
+        std::cout << (outDir / name).string() << "\n";
+    }
     return ok ? 0 : 1;
 }
