@@ -61,6 +61,15 @@ void TForm1::ShowErrorBox(std::string_view message) {
     ops_.ShowError(ErrorBoxText(message), ErrorTitle());
 }
 
+const std::string& TForm1::CancelledText() {
+    static const std::string text = Sjis("変換を中止しました");
+    return text;
+}
+
+void TForm1::ReportCancelled() {
+    Window.SetStatus(CancelledText());
+}
+
 // ---- Window lifecycle ------------------------------------------------------------------
 
 void TForm1::FormCreate() {
@@ -147,7 +156,14 @@ std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string&
 void TForm1::ConvertChosenFile(const std::string& dataPath) {
     ConversionContext context{Window, Fields, Config, Headers};
     LastDataFile = dataPath;
-    ConvertWithDispatch(context, dataPath);
+    try {
+        ConvertWithDispatch(context, dataPath);
+    } catch (const RunCancelled&) {
+        // The caption and the folder follow the chosen file whatever became of the run; the
+        // records listed so far are no edit of the user's.
+        ReportCancelled();
+        Memo2().SetModified(false);
+    }
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
 }

@@ -121,15 +121,21 @@ class TForm1 {
     std::string ErrorTitle() const;           // the executable's name without extension (Shift_JIS)
 
     // ---- Running a handler -------------------------------------------------------------
-    // Calls a handler; an error that escapes it is shown in the common error box.
+    // Calls a handler; an error that escapes it is shown in the common error box, a run the
+    // user cancelled ends with the status text saying so.
     template <typename R, typename... Params, typename... Args>
     void Run(R (TForm1::*handler)(Params...), Args&&... args) {
         try {
             (this->*handler)(std::forward<Args>(args)...);
         } catch (const std::exception& e) {
             ShowErrorBox(e.what());
+        } catch (const RunCancelled&) {
+            ReportCancelled();
         }
     }
+    // The status text of a cancelled run.
+    static const std::string& CancelledText();
+    void ReportCancelled();
     // The common error box with the error's text.
     void ShowErrorBox(std::string_view message);
 

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -203,8 +204,18 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     progress_->setMaximumHeight(14);
     progress_->setTextVisible(false);
     progress_->hide();
+    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), bar);
+    cancelButton_->setObjectName(QStringLiteral("CancelRun"));
+    cancelButton_->setFocusPolicy(Qt::NoFocus);
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelRun(); });
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] { CancelRun(); });
     bar->addWidget(statusPanel_);
     bar->addWidget(progress_);
+    bar->addWidget(cancelButton_);
 
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
@@ -295,12 +306,14 @@ void MainWindow::LayoutMarginChanged(int width) {
 
 void MainWindow::BeginCommand() {
     busy_ = true;
+    cancelRequested_ = false;
     statusClock_.invalidate();
     PushTypedText();
 }
 
 void MainWindow::EndCommand() {
     busy_ = false;
+    EndRun();
     MoveCaretsToEnd();
     PaintStatus(false);
     if (closeAfterCommand_) {
@@ -311,6 +324,34 @@ void MainWindow::EndCommand() {
         QMetaObject::invokeMethod(
             this, [this, path = std::move(path)] { RunDrop(path); }, Qt::QueuedConnection);
     }
+}
+
+// From the first count a command reports, the window takes input again at every repaint of the
+// status bar: only what cannot disturb the run stays enabled.
+void MainWindow::BeginRun() {
+    running_ = true;
+    menuBar()->setEnabled(false);
+    memo1_->setReadOnly(true);
+    settings_->setEnabled(false);  // its OK would change the settings the run reads
+    cancelButton_->setEnabled(true);
+    cancelButton_->show();
+    escape_->setEnabled(true);
+}
+
+void MainWindow::EndRun() {
+    if (!running_) return;
+    running_ = false;
+    menuBar()->setEnabled(true);
+    memo1_->setReadOnly(false);
+    settings_->setEnabled(true);
+    cancelButton_->hide();
+    escape_->setEnabled(false);
+}
+
+void MainWindow::CancelRun() {
+    if (!running_) return;
+    cancelRequested_ = true;
+    cancelButton_->setEnabled(false);
 }
 
 void MainWindow::PushTypedText() {
@@ -353,6 +394,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A command in progress finishes first, then the window closes; only the command's own
     // Exit closes it meanwhile.
     if (busy_ && !closeRequested_) {
+        // A running conversion is stopped first when the user says so.
+        if (running_ && !cancelRequested_ && !closeAfterCommand_) {
+            if (Ask(Sjis("変換中です。変換を中止して終了しますか?")) != Answer::Yes) {
+                event->ignore();
+                return;
+            }
+            CancelRun();
+        }
         closeAfterCommand_ = true;
         event->ignore();
         return;
@@ -456,6 +505,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // ---- Status and caption ------------------------------------------------------------------
 
 void MainWindow::ProgressChanged(uint64_t done, uint64_t total) {
+    if (busy_ && !running_) BeginRun();
     nextProgress_ = Progress{done, total};
 }
 
@@ -493,8 +543,10 @@ void MainWindow::PaintStatus(bool letEventsIn) {
     statusClock_.restart();
     StatusPainted(text);
     // Let the window repaint and answer the system while the command goes on; the user's
-    // input waits for the end of the command.
-    if (letEventsIn) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // input waits for the end of the command, but for a run, which it may cancel.
+    if (letEventsIn) {
+        QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void MainWindow::CaptionChanged(std::string_view caption) {

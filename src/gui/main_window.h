@@ -29,6 +29,8 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
 class QSplitter;
 class QTextBrowser;
 class QUrl;
@@ -59,6 +61,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     QPlainTextEdit* ListingPane() const { return memo2_; }  // Memo2
     QLabel* StatusPanel() const { return statusPanel_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    // Beside the progress bar while a conversion or merge runs; it (or Esc) stops the run.
+    QPushButton* CancelButton() const { return cancelButton_; }
     SettingsWindow* SettingsDialog() const { return settings_; }
     // The layout pane with its margin of offsets and names, and the splitter that widens it.
     LayoutEdit* Layout() const { return layoutPane_; }
@@ -85,6 +89,9 @@ class MainWindow : public QMainWindow, public WindowOps {
         EndCommand();
     }
     bool Busy() const { return busy_; }
+    // A conversion or merge runs: it has reported a count. The window then takes the user's
+    // input at each report (its menus disabled), so that the run can be cancelled.
+    bool Running() const { return running_; }
 
     // The least time between two repaints of the status bar during a command (50 ms: about 20
     // times a second). 0 repaints it at every change.
@@ -102,6 +109,7 @@ class MainWindow : public QMainWindow, public WindowOps {
     void CloseWindow() override;
     void ShowSettingsDialog() override;
     void ShowRecordPreview() override;
+    bool CancelRequested() override { return cancelRequested_; }
 
     void PaneReset(const TextPane& pane) override;
     void PaneLineAdded(const TextPane& pane, const std::string& line) override;
@@ -142,6 +150,9 @@ class MainWindow : public QMainWindow, public WindowOps {
     void PlaceWindow(const WindowBounds& outer);
     void LayoutMarginChanged(int width);
     void ShowDropHint(const QString& text);
+    void BeginRun();
+    void EndRun();
+    void CancelRun();
 
     std::unique_ptr<TForm1> form_;
     PaneWidget layout_;
@@ -157,6 +168,10 @@ class MainWindow : public QMainWindow, public WindowOps {
     QDialog* helpViewer_ = nullptr;
     QTextBrowser* helpBrowser_ = nullptr;
     QLabel* dropHint_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    bool running_ = false;          // the running command has reported a count
+    bool cancelRequested_ = false;  // the user asked the running command to stop
     bool placedAfterShow_ = false;  // the stored bounds were fitted again once the frame was known
     QRect placedGeometry_;          // the geometry the stored bounds gave
 

@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -70,6 +73,8 @@ class WindowAdditionsTest : public QObject {
     void dragShowsWhatADropDoes_data();
     void dragShowsWhatADropDoes();
     void qtTextsInJapanese();
+    void runCanBeCancelled_data();
+    void runCanBeCancelled();
 };
 
 // ---- Record preview ------------------------------------------------------------------------
@@ -277,6 +282,86 @@ void WindowAdditionsTest::qtTextsInJapanese() {
     QCoreApplication::removeTranslator(translator);
     delete translator;
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// ---- Cancel ---------------------------------------------------------------------------------
+
+enum class StopBy { Button, Escape, CloseYes, CloseNo };
+Q_DECLARE_METATYPE(StopBy)
+
+void WindowAdditionsTest::runCanBeCancelled_data() {
+    QTest::addColumn<StopBy>("by");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("cancel button") << StopBy::Button << true;
+    QTest::newRow("Esc") << StopBy::Escape << true;
+    QTest::newRow("closing, yes: cancelled, then closed") << StopBy::CloseYes << true;
+    QTest::newRow("closing, no: the run goes on") << StopBy::CloseNo << false;
+}
+
+void WindowAdditionsTest::runCanBeCancelled() {
+    QFETCH(StopBy, by);
+    QFETCH(bool, cancelled);
+    TempDir dir;
+    std::string records;
+    for (int k = 0; k < 20000; ++k) records += "AB12\r\n";
+    const std::string data = dir.File("d.dat");
+    WriteFile(data, records);
+    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) WriteFile(dir.File(name), "earlier run\r\n");
+    auto window = OpenWindow(dir);
+    window->SetStatusRepaintInterval(0);
+    window->LayoutPane()->setPlainText(QStringLiteral("X2\n2"));
+    window->files.push_back(data);
+    window->answers.push_back(by == StopBy::CloseNo ? Answer::No : Answer::Yes);
+
+    // At the first count the run reports (while the records are counted), the user acts.
+    bool acted = false;
+    bool menusWereDisabled = false;
+    bool buttonWasShown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (acted || !window->Running()) return;
+        acted = true;
+        menusWereDisabled = !window->menuBar()->isEnabled();
+        buttonWasShown = window->CancelButton()->isVisible();
+        switch (by) {
+            case StopBy::Button:
+                window->CancelButton()->click();
+                break;
+            case StopBy::Escape:
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+                break;
+            case StopBy::CloseYes:
+            case StopBy::CloseNo:
+                window->close();
+                break;
+        }
+    });
+    poll.start();
+    window->Action(QStringLiteral("O1"))->trigger();
+    poll.stop();
+    QCoreApplication::sendPostedEvents();
+
+    QVERIFY(acted);
+    QVERIFY(menusWereDisabled);
+    QVERIFY(buttonWasShown);
+    QVERIFY(!window->Running());
+    QVERIFY(window->menuBar()->isEnabled());
+    QVERIFY(window->CancelButton()->isHidden());
+    const bool closing = by == StopBy::CloseYes || by == StopBy::CloseNo;
+    QCOMPARE(int(window->questions.size()), closing ? 1 : 0);
+    QCOMPARE(window->isVisible(), by != StopBy::CloseYes);
+    QVERIFY(window->errors.empty());
+    if (cancelled) {
+        // Closing ends with an empty status text.
+        if (by != StopBy::CloseYes) QCOMPARE(window->StatusPanel()->text(), QStringLiteral("変換を中止しました"));
+        // Stopped while the records were counted: the earlier outputs are as they were.
+        for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) {
+            QCOMPARE(QByteArray::fromStdString(ReadFile(dir.File(name))), QByteArray("earlier run\r\n"));
+        }
+    } else {
+        QCOMPARE(window->StatusPanel()->text(), QStringLiteral("20000/20000"));
+    }
 }
 
 MIROTABA_GUI_TEST_MAIN(WindowAdditionsTest)
