@@ -647,8 +647,9 @@ bool MainWindow::ShowHelpViewer(const QString& file) {
         helpBrowser_->setOpenExternalLinks(true);
         column->addWidget(helpBrowser_);
     }
-    helpBrowser_->setSearchPaths({QFileInfo(file).absolutePath()});
-    helpBrowser_->setHtml(QString::fromUtf8(bytes));
+    // As a source, so that its pictures are found beside it.
+    helpBrowser_->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()), QTextDocument::HtmlResource);
+    if (helpBrowser_->document()->isEmpty()) helpBrowser_->setHtml(QString::fromUtf8(bytes));
     helpViewer_->setWindowTitle(helpBrowser_->documentTitle().isEmpty() ? QFileInfo(file).fileName()
                                                                         : helpBrowser_->documentTitle());
     helpViewer_->show();

@@ -2,7 +2,9 @@
 // main window at start with its start-up text (start.png), after loading the sample's COPY clause
 // (copy.png), after converting the sample data file (window.png), its visible menus opened
 // (menus.png), the record preview of the data file (preview.png), and the settings dialog
-// (settings.png). tools/screenshots.sh runs it and keeps the pictures the documents show.
+// (settings.png), a file dragged over the window (drop.png), the help viewer when the system has
+// none (help.png), and on a real display the whole screen (screen.png). tools/screenshots.sh runs
+// it and keeps the pictures the documents show.
 //   gui_snapshot OUTDIR [DATAFILE]
 // DATAFILE defaults to the sample in examples/ (else the order file of the GUI tests); its
 // COPY-clause file (same name, extension .txt) and any binary transfer (.bin) stand beside it.
@@ -14,7 +16,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTextBrowser>
+#include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <iostream>
 
@@ -121,8 +129,40 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = window.SettingsDialog()->grab().save(QString::fromStdString((outDir / "settings.png").string())) &&
          ok;
+    window.SettingsDialog()->hide();
 
-    for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png"}) {
+    // A file dragged over the window: the hint of what its drop will do (drop.png).
+    {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString((work / data.filename()).string()))});
+        QDragEnterEvent enter(window.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QApplication::processEvents();
+        ok = window.grab().save(QString::fromStdString((outDir / "drop.png").string())) && ok;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&window, &leave);
+    }
+
+    // The help file through the system's viewer, else the program's own (help.png when that one
+    // opened: a machine without a browser).
+    const fs::path help = fs::path(MIROTABA_GUI_DIR) / "mirotaba.htm";
+    window.mirotaba::gui::MainWindow::OpenDocument(help.string());
+    QApplication::processEvents();
+    if (QDialog* viewer = window.HelpViewer()) {
+        // At its first picture.
+        viewer->resize(760, 1100);
+        QTest::qWait(300);  // the document is laid out piece by piece
+        if (auto* browser = viewer->findChild<QTextBrowser*>()) browser->scrollToAnchor(QStringLiteral("window"));
+        QTest::qWait(300);
+        ok = viewer->grab().save(QString::fromStdString((outDir / "help.png").string())) && ok;
+    }
+    // On a real display, the whole screen as the user sees it (screen.png).
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((outDir / "screen.png").string()));
+    }
+
+    for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png", "drop.png"}) {
         std::cout << (outDir / name).string() << "\n";
     }
     return ok ? 0 : 1;
