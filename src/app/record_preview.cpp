@@ -122,7 +122,8 @@ std::string PreviewColumn::Heading() const {
 
 std::string PreviewRecord::FieldBytes(const PreviewColumn& column) const {
     if (column.packed && !binary.empty()) {
-        return std::string(Slice(binary, static_cast<size_t>(column.start - 1), static_cast<size_t>(column.width)));
+        return std::string(
+            Slice(binary, static_cast<size_t>(column.start - 1), static_cast<size_t>(column.width)));
     }
     return std::string(Slice(text, column.from, column.cells));
 }
@@ -266,7 +267,8 @@ RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& t
     return preview;
 }
 
-std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines, const HeaderRowsState& headers) {
+std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines,
+                                     const HeaderRowsState& headers) {
     const std::vector<std::string> names = HeaderNames(headers);
     std::vector<GutterLine> gutter(layoutLines.size());
     int64_t start = 1;

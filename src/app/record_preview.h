@@ -44,8 +44,8 @@ struct PreviewCell {
 };
 
 struct PreviewRecord {
-    uint64_t number = 0;       // 1-based
-    std::string text;          // the record as read from the data file (merged: the merged record), kanji unconverted
+    uint64_t number = 0;  // 1-based
+    std::string text;  // the record as read from the data file (merged: the merged record), kanji unconverted
     std::string binary;        // with a binary transfer: the record's bytes there
     bool wrongLength = false;  // the record does not have the layout's length
     std::vector<PreviewCell> cells;
@@ -59,10 +59,10 @@ struct RecordPreview {
     std::string dataPath;
     std::vector<PreviewColumn> columns;
     std::vector<PreviewRecord> records;
-    int64_t recordLength = 0;          // bytes of a record in the data file by the layout
-    bool merged = false;               // packed fields were read from the binary transfer
-    bool missingBinary = false;        // the layout has packed fields, but there is no binary transfer
-    bool moreRecords = false;          // the file goes on behind the records read
+    int64_t recordLength = 0;    // bytes of a record in the data file by the layout
+    bool merged = false;         // packed fields were read from the binary transfer
+    bool missingBinary = false;  // the layout has packed fields, but there is no binary transfer
+    bool moreRecords = false;    // the file goes on behind the records read
 };
 
 // The columns of a parsed layout (the field table of the layout lines) with the names of the
@@ -99,6 +99,7 @@ struct GutterLine {
 
 // The margin of every layout line, each line parsed on its own so that every faulty line is
 // marked. Lines after the first empty one end the layout and get nothing.
-std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines, const HeaderRowsState& headers);
+std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines,
+                                     const HeaderRowsState& headers);
 
 }  // namespace mirotaba

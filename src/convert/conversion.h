@@ -69,6 +69,7 @@ struct MergedSample {
 // The first records (at most maxRecords) of a data file merged with its binary transfer, for a
 // look at them: reads no further than those records, writes nothing and shows no message.
 // Open failures throw FileError.
-std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table, size_t maxRecords);
+std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
+                                            size_t maxRecords);
 
 }  // namespace mirotaba

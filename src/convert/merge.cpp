@@ -370,7 +370,8 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     ConvertDataFile(context, mergedPath);
 }
 
-std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table, size_t maxRecords) {
+std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
+                                            size_t maxRecords) {
     io::InputFile textFile(dataPath);
     io::InputFile binaryFile(ChangeFileExt(dataPath, ".bin"));
     const std::vector<FieldEntry> fields(

@@ -22,7 +22,9 @@ const QColor kErrorMark(200, 0, 0);
 
 class LayoutMargin : public QWidget {
   public:
-    explicit LayoutMargin(LayoutEdit* pane) : QWidget(pane), pane_(pane) { setObjectName(QStringLiteral("LayoutMargin")); }
+    explicit LayoutMargin(LayoutEdit* pane) : QWidget(pane), pane_(pane) {
+        setObjectName(QStringLiteral("LayoutMargin"));
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override { pane_->PaintMargin(event); }
@@ -91,7 +93,8 @@ void LayoutEdit::Refresh() {
         last = std::max(last, g.start);
         if (!g.name.empty()) names = std::max(names, metrics.horizontalAdvance(FromSjis(g.name)));
     }
-    digitsWidth_ = metrics.horizontalAdvance(QString(std::max<qsizetype>(QString::number(last).size(), 3), QLatin1Char('0')));
+    digitsWidth_ = metrics.horizontalAdvance(
+        QString(std::max<qsizetype>(QString::number(last).size(), 3), QLatin1Char('0')));
     int width = digitsWidth_;
     if (names > 0) width += metrics.horizontalAdvance(QLatin1Char(' ')) + std::min(names, kMaxNameWidth);
     width += 2 * kPadding;
@@ -134,13 +137,15 @@ void LayoutEdit::PaintMargin(QPaintEvent* event) {
                 painter.setPen(error ? kErrorMark : palette().color(QPalette::Mid).darker(160));
                 const qsizetype blank = text.indexOf(QLatin1Char(' '));
                 const QString number = blank < 0 ? text : text.left(blank);
-                painter.drawText(QRect(kPadding, top, digitsWidth_, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                                 number);
+                painter.drawText(QRect(kPadding, top, digitsWidth_, lineHeight),
+                                 Qt::AlignRight | Qt::AlignVCenter, number);
                 if (blank >= 0) {
-                    const int nameLeft = kPadding + digitsWidth_ + painter.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+                    const int nameLeft =
+                        kPadding + digitsWidth_ + painter.fontMetrics().horizontalAdvance(QLatin1Char(' '));
                     const int nameWidth = kPadding + textWidth - nameLeft;
-                    painter.drawText(QRect(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                                     painter.fontMetrics().elidedText(text.mid(blank + 1), Qt::ElideRight, nameWidth));
+                    painter.drawText(
+                        QRect(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                        painter.fontMetrics().elidedText(text.mid(blank + 1), Qt::ElideRight, nameWidth));
                 }
             }
         }

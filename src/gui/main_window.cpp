@@ -179,8 +179,9 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     dropHint_->setAlignment(Qt::AlignCenter);
     dropHint_->setWordWrap(true);
     dropHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    dropHint_->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(40, 90, 170, 200); color: white; font-size: 16px; border-radius: 8px; padding: 16px; }"));
+    dropHint_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(40, 90, 170, 200); color: white; font-size: 16px; "
+                       "border-radius: 8px; padding: 16px; }"));
     dropHint_->hide();
     setTabOrder(memo1_, memo2_);
     layout_.edit = memo1_;
@@ -220,7 +221,8 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
     layoutPane_->SetHeaders(&form_->Headers);
-    connect(layoutPane_, &LayoutEdit::MarginWidthChanged, this, [this](int width) { LayoutMarginChanged(width); });
+    connect(layoutPane_, &LayoutEdit::MarginWidthChanged, this,
+            [this](int width) { LayoutMarginChanged(width); });
 
     settings_ = new SettingsWindow(form_->SettingsFileName(), this);
     settings_->Model().SetReloadHook([this](const IniFile& ini) { form_->LoadSettings(ini); });
@@ -265,7 +267,8 @@ void MainWindow::Start() {
     PlaceWindow(form_->Bounds);
     int layoutWidth = layoutPane_->MarginWidth() + kLayoutTextWidth;
     try {
-        layoutWidth = IniFile(form_->SettingsFileName()).ReadInteger(kPanesSection, kLayoutWidthKey, layoutWidth);
+        const IniFile ini(form_->SettingsFileName());
+        layoutWidth = ini.ReadInteger(kPanesSection, kLayoutWidthKey, layoutWidth);
     } catch (const std::exception&) {
         // An unreadable settings file was reported by FormCreate; the default width stands.
     }
@@ -296,8 +299,9 @@ void MainWindow::LayoutMarginChanged(int width) {
     // The text beside the margin keeps its room: the pane grows when a COPY clause brings names.
     memo1_->setMinimumWidth(width + 20);
     const QList<int> sizes = splitter_->sizes();
-    if (sizes.size() == 2 && sizes[1] < width + kLayoutTextWidth && sizes[0] + sizes[1] > width + kLayoutTextWidth + 60) {
-        const int grow = width + kLayoutTextWidth - sizes[1];
+    const int wanted = width + kLayoutTextWidth;
+    if (sizes.size() == 2 && sizes[1] < wanted && sizes[0] + sizes[1] > wanted + 60) {
+        const int grow = wanted - sizes[1];
         splitter_->setSizes({sizes[0] - grow, sizes[1] + grow});
     }
 }
@@ -385,7 +389,8 @@ void MainWindow::showEvent(QShowEvent* event) {
         // Not when the window was moved or resized meanwhile.
         const WindowBounds stored = form_->Bounds;
         QTimer::singleShot(0, this, [this, stored] {
-            if (geometry() == placedGeometry_ && frameGeometry().size() != geometry().size()) PlaceWindow(stored);
+            const bool framed = frameGeometry().size() != geometry().size();
+            if (geometry() == placedGeometry_ && framed) PlaceWindow(stored);
         });
     }
 }
@@ -545,7 +550,8 @@ void MainWindow::PaintStatus(bool letEventsIn) {
     // Let the window repaint and answer the system while the command goes on; the user's
     // input waits for the end of the command, but for a run, which it may cancel.
     if (letEventsIn) {
-        QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents
+                                                 : QEventLoop::ExcludeUserInputEvents);
     }
 }
 

@@ -28,11 +28,15 @@ QString SummaryText(const RecordPreview& preview) {
     if (preview.moreRecords) text += QStringLiteral("、ファイルはさらに続きます");
     const QString binary = FileName(ChangeFileExt(preview.dataPath, ".bin"));
     if (preview.merged) {
-        text += QStringLiteral("\nパック10進数の項目は %1 と合わせて読みました (16進数はバイナリファイルのバイト)").arg(binary);
+        text += QStringLiteral(
+                    "\nパック10進数の項目は %1 と合わせて読みました (16進数はバイナリファイルのバイト)")
+                    .arg(binary);
     }
     if (preview.missingBinary) {
-        text += QStringLiteral("\nバイナリファイル %1 がないため、パック10進数の項目はバイトのまま16進数で表示しています")
-                    .arg(binary);
+        text +=
+            QStringLiteral(
+                "\nバイナリファイル %1 がないため、パック10進数の項目はバイトのまま16進数で表示しています")
+                .arg(binary);
     }
     return text;
 }
@@ -130,14 +134,17 @@ void PreviewWindow::ShowPreview(const RecordPreview& preview) {
     table_->setColumnCount(static_cast<int>(preview.columns.size()));
     table_->setRowCount(static_cast<int>(preview.records.size()));
     for (size_t c = 0; c < preview.columns.size(); ++c) {
-        table_->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(FromSjis(preview.columns[c].Heading())));
+        table_->setHorizontalHeaderItem(static_cast<int>(c),
+                                        new QTableWidgetItem(FromSjis(preview.columns[c].Heading())));
     }
     for (size_t r = 0; r < preview.records.size(); ++r) {
         const PreviewRecord& record = preview.records[r];
-        auto* header = new QTableWidgetItem(QString::number(record.number) + (record.wrongLength ? QStringLiteral(" !") : QString()));
+        auto* header = new QTableWidgetItem(QString::number(record.number) +
+                                            (record.wrongLength ? QStringLiteral(" !") : QString()));
         if (record.wrongLength) {
             header->setBackground(WrongLengthColor());
-            header->setToolTip(QStringLiteral("レコードの長さ (%1 バイト) が桁数設定と合いません").arg(record.text.size()));
+            header->setToolTip(
+                QStringLiteral("レコードの長さ (%1 バイト) が桁数設定と合いません").arg(record.text.size()));
         }
         table_->setVerticalHeaderItem(static_cast<int>(r), header);
         for (size_t c = 0; c < record.cells.size() && c < preview.columns.size(); ++c) {

@@ -40,7 +40,8 @@ TEST_P(CancelledRun, StopsAndSaysSo) {
     const std::string data = dir.File("d.dat");
     WriteFile(data, text);
     if (c.packed) WriteFile(dir.File("d.bin"), binary);
-    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) WriteFile(dir.File(name), "earlier run\r\n");
+    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"})
+        WriteFile(dir.File(name), "earlier run\r\n");
     form.Memo1().SetTextFromUser(c.packed ? "X2\r\nS3C3" : "X2\r\n2");
     ops.QueueFile(data);
 
@@ -66,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelledRun,
                          ::testing::Values(CancelCase{"while_counting", false, 1, true},
                                            CancelCase{"while_converting", false, 4, false},
                                            CancelCase{"while_merging", true, 1, true}),
-                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace mirotaba::test

@@ -2,10 +2,11 @@
 // the CSV file holds them, the bytes of a field, marked records and cells, and the offsets of
 // the layout lines (checked against GnuCOBOL's sizes of the same record).
 
+#include "app/record_preview.h"
+
 #include <cstdio>
 #include <sstream>
 
-#include "app/record_preview.h"
 #include "app_fixture.h"
 #include "common/textfile.h"
 #include "convert/conversion.h"
@@ -49,18 +50,19 @@ TEST(RecordPreview, SampleColumnsAreNamedAndPlacedAsTheCopyClauseSays) {
         size_t index;
         const char* heading;
     } expected[] = {
-        {0, "受注番号\n1-8 X8"},         {3, "顧客名\n23-42 N10"},
-        {6, "単価\n54-58 S7.2C3"},        {13, "合計金額\n91-96 S9.2C3"},
-        {14, "値引額\n97-103 S7"},        {15, "備考(1)\n104-113 N5"},
-        {16, "備考(2)\n114-123 N5"},      {17, "状態区分\n124-124 X1"},
+        {0, "受注番号\n1-8 X8"},        {3, "顧客名\n23-42 N10"},     {6, "単価\n54-58 S7.2C3"},
+        {13, "合計金額\n91-96 S9.2C3"}, {14, "値引額\n97-103 S7"},    {15, "備考(1)\n104-113 N5"},
+        {16, "備考(2)\n114-123 N5"},    {17, "状態区分\n124-124 X1"},
     };
-    for (const Column& c : expected) EXPECT_EQ(preview.columns[c.index].Heading(), Sjis(c.heading)) << c.index;
+    for (const Column& c : expected)
+        EXPECT_EQ(preview.columns[c.index].Heading(), Sjis(c.heading)) << c.index;
 }
 
 TEST(RecordPreview, SampleCellsAreTheCsvValuesAndPackedBytesComeFromTheBinaryTransfer) {
     // The sample converted as the window converts it, in a folder of its own.
     TempDir dir;
-    for (const char* ext : {".dat", ".txt", ".bin"}) WriteFile(dir.File(std::string("orders") + ext), ReadFile(Sample(ext)));
+    for (const char* ext : {".dat", ".txt", ".bin"})
+        WriteFile(dir.File(std::string("orders") + ext), ReadFile(Sample(ext)));
     Loaded loaded(dir.File("orders.txt"));
     ConversionContext context{loaded.window.model, loaded.table, loaded.settings, loaded.headers};
     ConvertWithDispatch(context, dir.File("orders.dat"));
@@ -158,7 +160,8 @@ TEST(RecordPreview, PackedHalfBytesThatAreNoDigitOrSignAreMarked) {
         const char* value;
         bool error;
         const char* hex;
-    } expected[] = {{"+123", false, "12 3C"}, {"+?13", true, "A1 3C"}, {"4123", true, "12 34"}, {"-123", false, "12 3D"}};
+    } expected[] = {
+        {"+123", false, "12 3C"}, {"+?13", true, "A1 3C"}, {"4123", true, "12 34"}, {"-123", false, "12 3D"}};
     for (size_t k = 0; k < 4; ++k) {
         const PreviewRecord& record = preview.records[k];
         EXPECT_FALSE(record.wrongLength) << k;
@@ -239,7 +242,8 @@ std::vector<int64_t> CobolSizes(const TempDir& dir, const std::string& record) {
               "       WORKING-STORAGE SECTION.\n" +
                   record + "       PROCEDURE DIVISION.\n           STOP RUN.\n");
     const std::string listing = dir.File("t.lst");
-    const std::string command = "cobc -fsyntax-only -ftsymbols -t " + listing + " " + program + " >/dev/null 2>&1";
+    const std::string command =
+        "cobc -fsyntax-only -ftsymbols -t " + listing + " " + program + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     std::istringstream in(ReadFile(listing));
     std::vector<int64_t> sizes;
@@ -303,8 +307,8 @@ TEST(LayoutGutter, EveryFaultyLineIsMarkedAndAnEmptyLineEndsTheLayout) {
         bool field;
         bool error;
         int64_t start;
-    } expected[] = {{true, false, 1},  {false, true, 0},  {true, false, 5},  {false, false, 0},
-                    {false, true, 0},  {true, false, 10}, {false, false, 0}, {false, false, 0}};
+    } expected[] = {{true, false, 1}, {false, true, 0},  {true, false, 5},  {false, false, 0},
+                    {false, true, 0}, {true, false, 10}, {false, false, 0}, {false, false, 0}};
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(gutter[i].field, expected[i].field) << i;
         EXPECT_EQ(gutter[i].error, expected[i].error) << i;

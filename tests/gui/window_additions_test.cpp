@@ -3,14 +3,14 @@
 // files are dragged over it, and Qt's own texts in Japanese.
 
 #include <QHeaderView>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -32,7 +32,8 @@ std::string Example(const std::string& name) {
 // The sample order file of examples/ (COMP-3 fields, with its binary transfer) in the folder.
 std::string PutExample(const TempDir& dir) {
     for (const char* name : {"orders.dat", "orders.txt", "orders.bin"}) {
-        std::filesystem::copy_file(Example(name), dir.File(name), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Example(name), dir.File(name),
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     return dir.File("orders.dat");
 }
@@ -85,7 +86,8 @@ void WindowAdditionsTest::previewItemFollowsTheLayoutItems() {
     QStringList items;
     for (QAction* action : window->Menu(QStringLiteral("C1"))->actions()) items << action->objectName();
     QCOMPARE(items, QStringList({"O3", "S1", "Preview1"}));
-    QCOMPARE(window->Action(QStringLiteral("Preview1"))->text(), QStringLiteral("レコードのプレビュー... (&P)"));
+    QCOMPARE(window->Action(QStringLiteral("Preview1"))->text(),
+             QStringLiteral("レコードのプレビュー... (&P)"));
 }
 
 void WindowAdditionsTest::previewShowsRecords_data() {
@@ -99,8 +101,9 @@ void WindowAdditionsTest::previewShowsRecords_data() {
     QTest::addColumn<int>("markStart");
     QTest::addColumn<int>("markWidth");
 
-    QTest::newRow("text transfer") << false << 5 << QStringLiteral("CODE\n1-4 X4") << 1 << QStringLiteral("山田太郎")
-                                   << 4 << QStringLiteral("AMOUNT 20-26: 30 30 31 32 33 34 45") << 20 << 7;
+    QTest::newRow("text transfer") << false << 5 << QStringLiteral("CODE\n1-4 X4") << 1
+                                   << QStringLiteral("山田太郎") << 4
+                                   << QStringLiteral("AMOUNT 20-26: 30 30 31 32 33 34 45") << 20 << 7;
     QTest::newRow("merged with the binary transfer")
         << true << 18 << QStringLiteral("受注番号\n1-8 X8") << 3 << QStringLiteral("山田商事株式会社") << 6
         << QStringLiteral("単価 54-58: 00 01 58 00 0C") << 54 << 5;
@@ -242,9 +245,13 @@ void WindowAdditionsTest::storedBoundsFitTheScreen() {
 void WindowAdditionsTest::dragShowsWhatADropDoes_data() {
     QTest::addColumn<QStringList>("dragged");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("one file") << QStringList{"orders.dat"} << QStringLiteral("ドロップすると orders.dat を\nCOPY句ファイルの桁数設定で変換します");
+    QTest::newRow("one file") << QStringList{"orders.dat"}
+                              << QStringLiteral(
+                                     "ドロップすると orders.dat を\nCOPY句ファイルの桁数設定で変換します");
     QTest::newRow("several files") << QStringList{"orders.dat", "other.dat"}
-                                   << QStringLiteral("ファイルは一度に一つだけ変換します\nドロップすると最初の orders.dat を変換し、ほかの 1 個は使いません");
+                                   << QStringLiteral(
+                                          "ファイルは一度に一つだけ変換します\nドロップすると最初の "
+                                          "orders.dat を変換し、ほかの 1 個は使いません");
     QTest::newRow("a folder") << QStringList{"folder"} << QStringLiteral("フォルダ folder は変換できません");
 }
 
@@ -306,7 +313,8 @@ void WindowAdditionsTest::runCanBeCancelled() {
     for (int k = 0; k < 20000; ++k) records += "AB12\r\n";
     const std::string data = dir.File("d.dat");
     WriteFile(data, records);
-    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) WriteFile(dir.File(name), "earlier run\r\n");
+    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"})
+        WriteFile(dir.File(name), "earlier run\r\n");
     auto window = OpenWindow(dir);
     window->SetStatusRepaintInterval(0);
     window->LayoutPane()->setPlainText(QStringLiteral("X2\n2"));
@@ -354,7 +362,8 @@ void WindowAdditionsTest::runCanBeCancelled() {
     QVERIFY(window->errors.empty());
     if (cancelled) {
         // Closing ends with an empty status text.
-        if (by != StopBy::CloseYes) QCOMPARE(window->StatusPanel()->text(), QStringLiteral("変換を中止しました"));
+        if (by != StopBy::CloseYes)
+            QCOMPARE(window->StatusPanel()->text(), QStringLiteral("変換を中止しました"));
         // Stopped while the records were counted: the earlier outputs are as they were.
         for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) {
             QCOMPARE(QByteArray::fromStdString(ReadFile(dir.File(name))), QByteArray("earlier run\r\n"));
