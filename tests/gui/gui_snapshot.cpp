@@ -2,7 +2,8 @@
 // main window at start with its start-up text (start.png), after loading the sample's COPY clause
 // (copy.png), after converting the sample data file (window.png), its visible menus opened
 // (menus.png), the record preview of the data file (preview.png), and the settings dialog
-// (settings.png), a file dragged over the window (drop.png), the help viewer when the system has
+// (settings.png), a long conversion with its cancel button (run.png) and after the cancel
+// (cancelled.png), a file dragged over the window (drop.png), the help viewer when the system has
 // none (help.png), and on a real display the whole screen (screen.png). tools/screenshots.sh runs
 // it and keeps the pictures the documents show.
 //   gui_snapshot OUTDIR [DATAFILE]
@@ -19,11 +20,15 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "gui/preview_window.h"
@@ -131,6 +136,35 @@ int main(int argc, char** argv) {
          ok;
     window.SettingsDialog()->hide();
 
+    // A long conversion with its cancel button, cancelled (run.png while it runs, cancelled.png
+    // after): 200,000 records of 22 bytes (order number, date, customer code) with their layout.
+    {
+        const QString layoutBefore = window.LayoutPane()->toPlainText();
+        window.LayoutPane()->setPlainText(QStringLiteral("X8\n8\nX6"));
+        const fs::path big = work / "big.dat";
+        std::ofstream out(big, std::ios::binary);
+        for (int k = 0; k < 200000; ++k) out << "A2401001" << 20240115 + k % 10 << "C00012\r\n";
+        out.close();
+        window.SetStatusRepaintInterval(0);
+        bool grabbed = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (grabbed || !window.Running()) return;
+            grabbed = true;
+            ok = window.grab().save(QString::fromStdString((outDir / "run.png").string())) && ok;
+            window.CancelButton()->click();
+        });
+        poll.start();
+        window.files.push_back(big.string());
+        window.Action(QStringLiteral("O1"))->trigger();
+        poll.stop();
+        QApplication::processEvents();
+        ok = grabbed && window.grab().save(QString::fromStdString((outDir / "cancelled.png").string())) && ok;
+        window.SetStatusRepaintInterval(50);
+        window.LayoutPane()->setPlainText(layoutBefore);
+    }
+
     // A file dragged over the window: the hint of what its drop will do (drop.png).
     {
         QMimeData mime;
@@ -162,7 +196,8 @@ int main(int argc, char** argv) {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((outDir / "screen.png").string()));
     }
 
-    for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png", "drop.png"}) {
+    for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png", "run.png",
+                             "cancelled.png", "drop.png"}) {
         std::cout << (outDir / name).string() << "\n";
     }
     return ok ? 0 : 1;
