@@ -3,7 +3,8 @@
 // (copy.png), after converting the sample data file (window.png), its visible menus opened
 // (menus.png), the record preview of the data file (preview.png), and the settings dialog
 // (settings.png), a long conversion with its cancel button (run.png) and after the cancel
-// (cancelled.png), a file dragged over the window (drop.png), the help viewer when the system has
+// (cancelled.png), the data file dialog in the system's language (dialog.png), a file dragged
+// over the window (drop.png), the help viewer when the system has
 // none (help.png), and on a real display the whole screen (screen.png). tools/screenshots.sh runs
 // it and keeps the pictures the documents show.
 //   gui_snapshot OUTDIR [DATAFILE]
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -33,6 +35,7 @@
 
 #include "gui/preview_window.h"
 #include "gui/settings_window.h"
+#include "gui/translations.h"
 #include "recording_window.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    mirotaba::gui::InstallQtTranslations(app, QLocale::system());  // as the program does
     if (argc < 2) {
         std::cerr << "usage: gui_snapshot OUTDIR [DATAFILE]\n";
         return 2;
@@ -165,6 +169,20 @@ int main(int argc, char** argv) {
         window.LayoutPane()->setPlainText(layoutBefore);
     }
 
+    // The data file dialog, Qt's own, in the system's language (dialog.png).
+    {
+        QFileDialog dialog(&window);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        mirotaba::FileDialogRequest request;
+        request.filter = "NEC File|*.dat|All File|*.*";
+        request.initialDir = work.string();
+        mirotaba::gui::ConfigureFileDialog(dialog, request);
+        dialog.show();
+        QApplication::processEvents();
+        ok = dialog.grab().save(QString::fromStdString((outDir / "dialog.png").string())) && ok;
+        dialog.hide();
+    }
+
     // A file dragged over the window: the hint of what its drop will do (drop.png).
     {
         QMimeData mime;
@@ -197,7 +215,7 @@ int main(int argc, char** argv) {
     }
 
     for (const char* name : {"start.png", "copy.png", "window.png", "menus.png", "preview.png", "settings.png", "run.png",
-                             "cancelled.png", "drop.png"}) {
+                             "cancelled.png", "dialog.png", "drop.png"}) {
         std::cout << (outDir / name).string() << "\n";
     }
     return ok ? 0 : 1;
