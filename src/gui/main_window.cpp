@@ -272,7 +272,8 @@ void MainWindow::Start() {
     } catch (const std::exception&) {
         // An unreadable settings file was reported by FormCreate; the default width stands.
     }
-    layoutWidth = std::clamp(layoutWidth, layoutPane_->MarginWidth() + 20, std::max(width() - 60, 100));
+    const int narrowest = layoutPane_->MarginWidth() + 20;
+    layoutWidth = std::clamp(layoutWidth, narrowest, std::max(width() - 60, narrowest));
     splitter_->setSizes({std::max(width() - layoutWidth - splitter_->handleWidth(), 1), layoutWidth});
     memo1_->setFocus();
 }
