@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "common/quiet_window.h"
@@ -211,6 +212,11 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
 RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& table,
                                 const std::vector<std::string>& layoutLines, const HeaderRowsState& headers,
                                 const Settings& settings, size_t maxRecords) {
+    // A pipe or a device is no data file: reading it could wait forever.
+    for (const std::string& path : {dataPath, ChangeFileExt(dataPath, ".bin")}) {
+        io::InputFile file;
+        if (file.TryOpen(path) == 0 && !file.IsRegular()) throw AppError(NotRegularFileText(path));
+    }
     RecordPreview preview;
     preview.dataPath = dataPath;
     preview.columns = LayoutColumns(table, layoutLines, headers);

@@ -72,7 +72,7 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
 
 // Reads the first records of a data file under a parsed layout. Packed fields are merged from
 // the binary transfer (same name, extension .bin) when it exists. Throws FileError when the data
-// file (or the binary transfer) cannot be read.
+// file (or the binary transfer) cannot be read, AppError when either is no regular file.
 RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& table,
                                 const std::vector<std::string>& layoutLines, const HeaderRowsState& headers,
                                 const Settings& settings, size_t maxRecords = kPreviewRecords);

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/window_model.h"
 #include "app/record_preview.h"
 #include "common/window_ops.h"
@@ -128,7 +129,7 @@ class TForm1 {
         try {
             (this->*handler)(std::forward<Args>(args)...);
         } catch (const std::exception& e) {
-            ShowErrorBox(e.what());
+            ShowErrorBox(ExceptionText(e));
         } catch (const RunCancelled&) {
             ReportCancelled();
         }
@@ -149,6 +150,7 @@ class TForm1 {
 
     WindowOps& ops_;
     std::string exePath_;
+    std::string copyClauseFileName_;  // the COPY clause last read into the layout pane
 };
 
 }  // namespace mirotaba

@@ -1,5 +1,8 @@
 // A run the user cancels: it stops at the report of its count, says so in the status text, and
-// the outputs of an earlier run are not touched while the records are counted or merged.
+// the outputs of an earlier run stay as they were, byte for byte, with no temporary left behind.
+
+#include <algorithm>
+#include <filesystem>
 
 #include "app_fixture.h"
 
@@ -17,8 +20,8 @@ class CancellingOps : public FakeWindowOps {
 struct CancelCase {
     const char* name;
     bool packed;
-    int cancelAt;           // 1: while counting (plain) or merging (packed)
-    bool outputsUntouched;  // the cancel came before any output was opened
+    int cancelAt;     // 1: while counting (plain) or merging (packed)
+    bool mainPass;    // the cancel came while the records were converted
 };
 
 class CancelledRun : public ::testing::TestWithParam<CancelCase> {};
@@ -53,20 +56,28 @@ TEST_P(CancelledRun, StopsAndSaysSo) {
     EXPECT_TRUE(ops.messages.empty());
     EXPECT_EQ(ops.captions.back(), "Mirotaba  - d.dat");
     EXPECT_FALSE(form.Memo2().Modified());
-    if (c.outputsUntouched) {
-        for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) {
-            EXPECT_EQ(ReadFile(dir.File(name)), "earlier run\r\n") << name;
-        }
-    } else {
-        // Stopped in the main pass: the listing holds the records shown before the stop.
+    for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) {
+        EXPECT_EQ(ReadFile(dir.File(name)), "earlier run\r\n") << name;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = {"EQ-d-SJIS.csv", "SJIS-d.txt", "d-SJIS.csv", "d.dat"};
+    if (c.packed) expected.insert(expected.begin() + 3, "d.bin");
+    EXPECT_EQ(files, expected);
+    // Stopped in the main pass: the listing holds the records shown before the stop.
+    if (c.mainPass) {
         EXPECT_EQ(form.Memo2().Count(), form.Config.DisplayLineNum);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledRun,
-                         ::testing::Values(CancelCase{"while_counting", false, 1, true},
-                                           CancelCase{"while_converting", false, 4, false},
-                                           CancelCase{"while_merging", true, 1, true}),
+                         ::testing::Values(CancelCase{"while_counting", false, 1, false},
+                                           CancelCase{"while_converting", false, 4, true},
+                                           CancelCase{"while_merging", true, 1, false},
+                                           CancelCase{"while_converting_merged", true, 7, true}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -4,6 +4,8 @@
 
 #include "app/record_preview.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -177,6 +179,19 @@ TEST(RecordPreview, PackedHalfBytesThatAreNoDigitOrSignAreMarked) {
     EXPECT_TRUE(alone.missingBinary);
     EXPECT_EQ(alone.records[0].cells[1].value, "3F 3F");
     EXPECT_FALSE(alone.records[0].wrongLength);
+}
+
+TEST(RecordPreview, APipeIsNoDataFile) {
+    TempDir dir;
+    const std::string pipe = dir.File("p.dat");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Loaded loaded(std::vector<std::string>{"X2"});
+    try {
+        loaded.Read(pipe);
+        FAIL() << "a pipe was read";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), NotRegularFileText(pipe));
+    }
 }
 
 TEST(SplitCsvLine, UndoesTheQuotingOfTheCsvFile) {
