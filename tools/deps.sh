@@ -5,6 +5,7 @@ MIROTABA_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev
   qt6-base-dev libgl-dev
+  qt6-translations-l10n
   nkf
   fonts-ipafont-gothic
   python3

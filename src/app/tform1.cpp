@@ -61,6 +61,15 @@ void TForm1::ShowErrorBox(std::string_view message) {
     ops_.ShowError(ErrorBoxText(message), ErrorTitle());
 }
 
+const std::string& TForm1::CancelledText() {
+    static const std::string text = Sjis("変換を中止しました");
+    return text;
+}
+
+void TForm1::ReportCancelled() {
+    Window.SetStatus(CancelledText());
+}
+
 // ---- Window lifecycle ------------------------------------------------------------------
 
 void TForm1::FormCreate() {
@@ -128,13 +137,13 @@ void TForm1::Read1Click() {
     ParseLayout(Window, Fields);
 }
 
-std::string TForm1::ChooseOpenFile(const std::string& filter) {
+std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string& offered) {
     FileDialogRequest request;
     request.kind = DialogKind::Open;
     request.filter = filter;
     request.filterIndex = OpenDialog1.FilterIndex;
-    request.initialDir = Config.CurrentDir;
-    request.fileName = OpenDialog1.FileName;
+    request.initialDir = offered.empty() ? Config.CurrentDir : ExtractFilePath(offered);
+    request.fileName = offered.empty() ? OpenDialog1.FileName : ExtractFileName(offered);
     auto chosen = ops_.ChooseFile(request);
     if (!chosen || chosen->path.empty()) return std::string();
     OpenDialog1.FilterIndex = chosen->filterIndex;
@@ -150,7 +159,15 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
     context.inputs.push_back(SettingsFileName());
     if (!LayoutFileName.empty()) context.inputs.push_back(LayoutFileName);
     if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
-    ConvertWithDispatch(context, dataPath);
+    LastDataFile = dataPath;
+    try {
+        ConvertWithDispatch(context, dataPath);
+    } catch (const RunCancelled&) {
+        // The caption and the folder follow the chosen file whatever became of the run; the
+        // records listed so far are no edit of the user's.
+        ReportCancelled();
+        Memo2().SetModified(false);
+    }
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
 }
@@ -283,6 +300,19 @@ void TForm1::Help2Click() {
     if (!io::FileExists(help)) help += "l";
     if (io::FileExists(help)) ops_.OpenDocument(help);
     Memo2().SetModified(false);
+}
+
+void TForm1::PreviewClick() {
+    Read1Click();
+    if (Fields.LayoutError) return;
+    if (Fields.FieldCount() == 0) {
+        Window.ShowMessage(Sjis("桁数設定がありません"));
+        return;
+    }
+    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt), LastDataFile);
+    if (dataPath.empty()) return;
+    Preview = ReadRecordPreview(dataPath, Fields, Memo1().Lines(), Headers, Config);
+    ops_.ShowRecordPreview();
 }
 
 void TForm1::Version1Click() {

@@ -22,6 +22,7 @@
 
 #include "common/errors.h"
 #include "common/window_model.h"
+#include "app/record_preview.h"
 #include "common/window_ops.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
@@ -38,6 +39,10 @@ struct WindowBounds {
     int32_t Width = 696;
     int32_t Height = 480;
 };
+
+// Bounds moved, and shrunk where they are larger, so that they lie within the area (a screen's
+// room for windows): a window stored on another monitor or at another scale comes back whole.
+WindowBounds FitBounds(const WindowBounds& bounds, const WindowBounds& area);
 
 // What a file dialog remembers between its uses.
 struct DialogMemory {
@@ -68,6 +73,8 @@ class TForm1 {
     DialogMemory OpenDialog1;          // the one open dialog of all open commands
     DialogMemory SaveDialog1;          // the layout save dialog
     bool AcceptsDroppedFiles = false;  // set by FormShow
+    std::string LastDataFile;          // the data file last converted (full native path)
+    RecordPreview Preview;             // the records PreviewClick read last
 
     TextPane& Memo1() { return Window.Memo1; }
     TextPane& Memo2() { return Window.Memo2; }
@@ -92,6 +99,9 @@ class TForm1 {
     void Version1Click();  // show the version
     void SJIS1Click();     // write s-jis.txt and list it
     void JISJ1Click();     // write jis.txt
+    // Reads the first records of a data file under the layout pane's layout into Preview and has
+    // the screen show them; the data file dialog offers the data file last converted.
+    void PreviewClick();
 
     // ---- Settings-file editor ----------------------------------------------------------
     void Open3Click();  // load the settings file into the listing pane for editing
@@ -112,15 +122,21 @@ class TForm1 {
     std::string ErrorTitle() const;           // the executable's name without extension (Shift_JIS)
 
     // ---- Running a handler -------------------------------------------------------------
-    // Calls a handler; an error that escapes it is shown in the common error box.
+    // Calls a handler; an error that escapes it is shown in the common error box, a run the
+    // user cancelled ends with the status text saying so.
     template <typename R, typename... Params, typename... Args>
     void Run(R (TForm1::*handler)(Params...), Args&&... args) {
         try {
             (this->*handler)(std::forward<Args>(args)...);
         } catch (const std::exception& e) {
             ShowErrorBox(ExceptionText(e));
+        } catch (const RunCancelled&) {
+            ReportCancelled();
         }
     }
+    // The status text of a cancelled run.
+    static const std::string& CancelledText();
+    void ReportCancelled();
     // The common error box with the error's text.
     void ShowErrorBox(std::string_view message);
 
@@ -128,7 +144,8 @@ class TForm1 {
     void ChooseAndConvert(void (TForm1::*convert)(const std::string&));
     void ConvertChosenFile(const std::string& dataPath);
     void ConvertWithCopyClause(const std::string& dataPath);
-    std::string ChooseOpenFile(const std::string& filter);  // "" when cancelled
+    // "" when cancelled. The dialog offers the file offered (a full path) instead of the last name.
+    std::string ChooseOpenFile(const std::string& filter, const std::string& offered = std::string());
     void WriteCodeTable(const char* fileName, const std::vector<std::string>& lines, bool listIt);
 
     WindowOps& ops_;

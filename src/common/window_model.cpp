@@ -18,6 +18,7 @@ void WindowModel::SetProgress(uint64_t done, uint64_t total) {
     }
     ops_.ProgressChanged(done, total);
     ops_.StatusChanged(status_);
+    if (ops_.CancelRequested()) throw RunCancelled{};
 }
 
 }  // namespace mirotaba

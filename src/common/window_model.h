@@ -11,6 +11,10 @@
 
 namespace mirotaba {
 
+// Thrown out of a run that the user cancelled, at the report of its count: the run stops there
+// (after the record it has finished) and nothing behind it runs.
+struct RunCancelled {};
+
 class WindowModel {
 public:
     explicit WindowModel(WindowOps& ops) : Memo1(PaneId::Layout, &ops), Memo2(PaneId::Listing, &ops), ops_(ops) {}
@@ -24,7 +28,7 @@ public:
         ops_.StatusChanged(status_);
     }
     // A run's count as the status text: "done" while the total is not known yet (total 0), else
-    // "done/total".
+    // "done/total". Throws RunCancelled when the screen says the user cancelled the run.
     void SetProgress(uint64_t done, uint64_t total);
 
     const std::string& Caption() const { return caption_; }

@@ -54,6 +54,10 @@ public:
     virtual void CloseWindow() = 0;
     // Shows the settings dialog, or brings it to the front when it is open.
     virtual void ShowSettingsDialog() = 0;
+    // Shows the record preview that the main window holds (TForm1::Preview).
+    virtual void ShowRecordPreview() {}
+    // Asked each time a run reports its count: true when the user wants the run stopped.
+    virtual bool CancelRequested() { return false; }
 };
 
 }  // namespace mirotaba

@@ -106,4 +106,18 @@ char PackedLowDigit(unsigned char b);
 // when the layout holds a COMP field or an "L" line, else directly.
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
 
+// One record of a data file merged with its binary transfer, as the merge writes it.
+struct MergedSample {
+    std::string merged;        // the merged record
+    // The text record does not fit the layout: no CR LF right behind its fields, a CR without its
+    // LF in a packed field, or a file that ends inside it.
+    bool wrongLength = false;
+};
+
+// The first records (at most maxRecords) of a data file merged with its binary transfer, for a
+// look at them: reads no further than those records, writes nothing and shows no message.
+// Open failures throw FileError.
+std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
+                                            size_t maxRecords);
+
 }  // namespace mirotaba

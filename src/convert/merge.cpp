@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/quiet_window.h"
 #include "common/strutil.h"
 #include "common/textfile.h"
 #include "convert/conversion.h"
@@ -413,6 +414,28 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     merge.headerRows = context.headerRows && range.first == 1;
     if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
         outputs.Commit();
+}
+
+std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
+                                            size_t maxRecords) {
+    io::InputFile textFile(dataPath);
+    io::InputFile binaryFile(ChangeFileExt(dataPath, ".bin"));
+    const std::vector<FieldEntry> fields(
+        table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.FieldCount()));
+    ByteReader text(textFile, true);
+    ByteReader binary(binaryFile, false);
+    std::vector<MergedSample> samples;
+    while (samples.size() < maxRecords && !text.AtEnd() && !binary.AtEnd()) {
+        // Each record with messages of its own: what it would have shown marks it.
+        QuietWindow quiet;
+        RecordMessages messages(quiet.model);
+        MergedSample sample;
+        const RecordEnd end = MergeRecord(fields, text, binary, sample.merged, messages);
+        sample.wrongLength = end == RecordEnd::Partial || !quiet.ops.messages.empty();
+        samples.push_back(std::move(sample));
+        if (end != RecordEnd::Complete) break;
+    }
+    return samples;
 }
 
 }  // namespace mirotaba

@@ -4,10 +4,12 @@
 
 #include "common/paths.h"
 #include "gui/main_window.h"
+#include "gui/translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirotaba"));
+    mirotaba::gui::InstallQtTranslations(app, QLocale::system());
     mirotaba::gui::MainWindow window(mirotaba::ExecutablePath());
     window.Start();
     window.show();

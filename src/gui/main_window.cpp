@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,16 +19,26 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/cp932.h"
+#include "common/paths.h"
 #include "gui/fonts.h"
+#include "gui/layout_pane.h"
 #include "gui/pane_text.h"
+#include "gui/preview_window.h"
 #include "gui/settings_window.h"
 #include "settings/ini_file.h"
 
@@ -36,6 +47,12 @@ namespace mirotaba::gui {
 namespace {
 
 constexpr int kProgressSteps = 1000;
+
+// The layout pane's width (its margin included), kept in a section of its own.
+constexpr const char* kPanesSection = "Panes";
+constexpr const char* kLayoutWidthKey = "LayoutPaneWidth";
+// The least width of the layout pane's text beside its margin.
+constexpr int kLayoutTextWidth = 80;
 
 const QColor kSilver(192, 192, 192);  // the listing pane while it is only viewed
 
@@ -71,7 +88,8 @@ const std::vector<MenuDef>& MainMenu() {
          "桁数設定 (&L)",
          true,
          {{"O3", "桁数設定ファイルを開く... (&O)", true, &TForm1::Open2Click},
-          {"S1", "保存する... (&S)", true, &TForm1::Save1Click}}},
+          {"S1", "保存する... (&S)", true, &TForm1::Save1Click},
+          {"Preview1", "レコードのプレビュー... (&P)", true, &TForm1::PreviewClick}}},
         {"O5",
          "オプション (&O)",
          true,
@@ -92,8 +110,9 @@ const std::vector<MenuDef>& MainMenu() {
     return menu;
 }
 
-QPlainTextEdit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
-    auto* edit = new QPlainTextEdit(parent);
+template <class Edit = QPlainTextEdit>
+Edit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
+    auto* edit = new Edit(parent);
     edit->setObjectName(name);
     edit->setFont(PaneFont(fontPixels));
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -137,20 +156,33 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     move(bounds.Left, bounds.Top);
     resize(bounds.Width, bounds.Height);
 
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    memo2_ = MakePane(central, QStringLiteral("Memo2"), 15);
+    // The listing pane and, right of it, the layout pane, which the splitter between them widens.
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("PaneSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(4);
+    memo2_ = MakePane(splitter_, QStringLiteral("Memo2"), 15);
     memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1_ = MakePane(central, QStringLiteral("Memo1"), 16);
-    memo1_->setFixedWidth(80);
+    layoutPane_ = MakePane<LayoutEdit>(splitter_, QStringLiteral("Memo1"), 16);
+    memo1_ = layoutPane_;
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    row->addWidget(memo2_, 1);
-    row->addWidget(memo1_, 0);
-    setCentralWidget(central);
+    splitter_->addWidget(memo2_);
+    splitter_->addWidget(memo1_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    setCentralWidget(splitter_);
+    // Over the panes, not in the splitter (which would take it for a third pane).
+    dropHint_ = new QLabel(this);
+    dropHint_->setObjectName(QStringLiteral("DropHint"));
+    dropHint_->setAlignment(Qt::AlignCenter);
+    dropHint_->setWordWrap(true);
+    dropHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dropHint_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(40, 90, 170, 200); color: white; font-size: 16px; "
+                       "border-radius: 8px; padding: 16px; }"));
+    dropHint_->hide();
     setTabOrder(memo1_, memo2_);
     layout_.edit = memo1_;
     listing_.edit = memo2_;
@@ -173,11 +205,24 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     progress_->setMaximumHeight(14);
     progress_->setTextVisible(false);
     progress_->hide();
+    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), bar);
+    cancelButton_->setObjectName(QStringLiteral("CancelRun"));
+    cancelButton_->setFocusPolicy(Qt::NoFocus);
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelRun(); });
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] { CancelRun(); });
     bar->addWidget(statusPanel_);
     bar->addWidget(progress_);
+    bar->addWidget(cancelButton_);
 
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
+    layoutPane_->SetHeaders(&form_->Headers);
+    connect(layoutPane_, &LayoutEdit::MarginWidthChanged, this,
+            [this](int width) { LayoutMarginChanged(width); });
 
     settings_ = new SettingsWindow(form_->SettingsFileName(), this);
     settings_->Model().SetReloadHook([this](const IniFile& ini) { form_->LoadSettings(ini); });
@@ -219,22 +264,61 @@ QMenu* MainWindow::Menu(const QString& name) const {
 
 void MainWindow::Start() {
     form_->Run(&TForm1::FormCreate);
-    const WindowBounds& b = form_->Bounds;
-    move(b.Left, b.Top);
-    resize(b.Width, b.Height);
+    PlaceWindow(form_->Bounds);
+    int layoutWidth = layoutPane_->MarginWidth() + kLayoutTextWidth;
+    try {
+        const IniFile ini(form_->SettingsFileName());
+        layoutWidth = ini.ReadInteger(kPanesSection, kLayoutWidthKey, layoutWidth);
+    } catch (const std::exception&) {
+        // An unreadable settings file was reported by FormCreate; the default width stands.
+    }
+    const int narrowest = layoutPane_->MarginWidth() + 20;
+    layoutWidth = std::clamp(layoutWidth, narrowest, std::max(width() - 60, narrowest));
+    splitter_->setSizes({std::max(width() - layoutWidth - splitter_->handleWidth(), 1), layoutWidth});
     memo1_->setFocus();
+}
+
+// Puts the window at its stored outer bounds (frame included), moved and shrunk as needed to
+// stand within the available area of the screen they fall on.
+void MainWindow::PlaceWindow(const WindowBounds& outer) {
+    const QRect stored(outer.Left, outer.Top, outer.Width, outer.Height);
+    QScreen* screen = QGuiApplication::screenAt(stored.center());
+    if (!screen) screen = QGuiApplication::screenAt(stored.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    WindowBounds fitted = outer;
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        fitted = FitBounds(outer, WindowBounds{area.left(), area.top(), area.width(), area.height()});
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    move(fitted.Left, fitted.Top);
+    resize(std::max(fitted.Width - frame.width(), 1), std::max(fitted.Height - frame.height(), 1));
+    placedGeometry_ = geometry();
+}
+
+void MainWindow::LayoutMarginChanged(int width) {
+    // The text beside the margin keeps its room: the pane grows when a COPY clause brings names.
+    memo1_->setMinimumWidth(width + 20);
+    const QList<int> sizes = splitter_->sizes();
+    const int wanted = width + kLayoutTextWidth;
+    if (sizes.size() == 2 && sizes[1] < wanted && sizes[0] + sizes[1] > wanted + 60) {
+        const int grow = wanted - sizes[1];
+        splitter_->setSizes({sizes[0] - grow, sizes[1] + grow});
+    }
 }
 
 // ---- Commands ----------------------------------------------------------------------------
 
 void MainWindow::BeginCommand() {
     busy_ = true;
+    cancelRequested_ = false;
     statusClock_.invalidate();
     PushTypedText();
 }
 
 void MainWindow::EndCommand() {
     busy_ = false;
+    EndRun();
     MoveCaretsToEnd();
     PaintStatus(false);
     if (closeAfterCommand_) {
@@ -245,6 +329,34 @@ void MainWindow::EndCommand() {
         QMetaObject::invokeMethod(
             this, [this, path = std::move(path)] { RunDrop(path); }, Qt::QueuedConnection);
     }
+}
+
+// From the first count a command reports, the window takes input again at every repaint of the
+// status bar: only what cannot disturb the run stays enabled.
+void MainWindow::BeginRun() {
+    running_ = true;
+    menuBar()->setEnabled(false);
+    memo1_->setReadOnly(true);
+    settings_->setEnabled(false);  // its OK would change the settings the run reads
+    cancelButton_->setEnabled(true);
+    cancelButton_->show();
+    escape_->setEnabled(true);
+}
+
+void MainWindow::EndRun() {
+    if (!running_) return;
+    running_ = false;
+    menuBar()->setEnabled(true);
+    memo1_->setReadOnly(false);
+    settings_->setEnabled(true);
+    cancelButton_->hide();
+    escape_->setEnabled(false);
+}
+
+void MainWindow::CancelRun() {
+    if (!running_) return;
+    cancelRequested_ = true;
+    cancelButton_->setEnabled(false);
 }
 
 void MainWindow::PushTypedText() {
@@ -271,12 +383,31 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     form_->Run(&TForm1::FormShow);
     setAcceptDrops(form_->AcceptsDroppedFiles);
+    if (!placedAfterShow_) {
+        placedAfterShow_ = true;
+        // A window manager adds its frame only once the window is shown: the stored outer
+        // bounds are applied again with the frame known.
+        // Not when the window was moved or resized meanwhile.
+        const WindowBounds stored = form_->Bounds;
+        QTimer::singleShot(0, this, [this, stored] {
+            const bool framed = frameGeometry().size() != geometry().size();
+            if (geometry() == placedGeometry_ && framed) PlaceWindow(stored);
+        });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A command in progress finishes first, then the window closes; only the command's own
     // Exit closes it meanwhile.
     if (busy_ && !closeRequested_) {
+        // A running conversion is stopped first when the user says so.
+        if (running_ && !cancelRequested_ && !closeAfterCommand_) {
+            if (Ask(Sjis("変換中です。変換を中止して終了しますか?")) != Answer::Yes) {
+                event->ignore();
+                return;
+            }
+            CancelRun();
+        }
         closeAfterCommand_ = true;
         event->ignore();
         return;
@@ -284,13 +415,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closeAfterCommand_ = false;
     closeRequested_ = false;
     PushTypedText();
+    // The outer bounds, frame included.
+    const QRect outer = frameGeometry();
     WindowBounds& b = form_->Bounds;
-    b.Left = x();
-    b.Top = y();
-    b.Width = width();
-    b.Height = height();
+    b.Left = outer.x();
+    b.Top = outer.y();
+    b.Width = outer.width();
+    b.Height = outer.height();
     form_->FormClose();
+    try {
+        IniFile(form_->SettingsFileName()).WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
+    } catch (const std::exception& e) {
+        form_->ShowErrorBox(e.what());
+    }
     settings_->CloseWithoutSaving();
+    if (preview_) preview_->close();
+    if (helpViewer_) helpViewer_->close();
     event->accept();
 }
 
@@ -305,17 +445,59 @@ std::optional<QString> FirstLocalFile(const QMimeData* mime) {
     return std::nullopt;
 }
 
+// What a drop of these files will do, said while they are dragged over the window.
+QString DropHintText(const QMimeData* mime, const QString& first) {
+    const QFileInfo info(first);
+    if (info.isDir()) {
+        return QStringLiteral("フォルダ %1 は変換できません").arg(info.fileName());
+    }
+    int files = 0;
+    for (const QUrl& url : mime->urls()) files += url.isLocalFile() ? 1 : 0;
+    if (files > 1) {
+        return QStringLiteral("ファイルは一度に一つだけ変換します\nドロップすると最初の %1 を変換し、ほかの %2 個は使いません")
+            .arg(info.fileName())
+            .arg(files - 1);
+    }
+    return QStringLiteral("ドロップすると %1 を\nCOPY句ファイルの桁数設定で変換します").arg(info.fileName());
+}
+
 }  // namespace
 
+QString MainWindow::DropHint() const {
+    return dropHint_->isVisible() ? dropHint_->text() : QString();
+}
+
+void MainWindow::ShowDropHint(const QString& text) {
+    if (text.isEmpty()) {
+        dropHint_->hide();
+        return;
+    }
+    dropHint_->setText(text);
+    const QRect area = splitter_->geometry();
+    const QSize size(std::min(area.width() - 40, 420), std::min(area.height() - 40, 120));
+    dropHint_->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    dropHint_->show();
+    dropHint_->raise();
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (FirstLocalFile(event->mimeData())) event->acceptProposedAction();
+    const std::optional<QString> file = FirstLocalFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    ShowDropHint(DropHintText(event->mimeData(), *file));
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (FirstLocalFile(event->mimeData())) event->acceptProposedAction();
 }
 
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    QMainWindow::dragLeaveEvent(event);
+    ShowDropHint(QString());
+}
+
 void MainWindow::dropEvent(QDropEvent* event) {
+    ShowDropHint(QString());
     const std::optional<QString> file = FirstLocalFile(event->mimeData());
     if (!file) return;
     event->acceptProposedAction();
@@ -329,6 +511,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // ---- Status and caption ------------------------------------------------------------------
 
 void MainWindow::ProgressChanged(uint64_t done, uint64_t total) {
+    if (busy_ && !running_) BeginRun();
     nextProgress_ = Progress{done, total};
 }
 
@@ -366,8 +549,11 @@ void MainWindow::PaintStatus(bool letEventsIn) {
     statusClock_.restart();
     StatusPainted(text);
     // Let the window repaint and answer the system while the command goes on; the user's
-    // input waits for the end of the command.
-    if (letEventsIn) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // input waits for the end of the command, but for a run, which it may cancel.
+    if (letEventsIn) {
+        QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents
+                                                 : QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void MainWindow::CaptionChanged(std::string_view caption) {
@@ -439,8 +625,43 @@ std::optional<FileDialogResult> MainWindow::ChooseFile(const FileDialogRequest& 
     return result;
 }
 
+bool MainWindow::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+// The help file opens in the system's viewer; when the system has none, in a viewer of the
+// program's own (it is HTML the program ships); when even that cannot read it, a message says so.
 void MainWindow::OpenDocument(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+    const QString file = QFile::decodeName(path.c_str());
+    if (OpenUrl(QUrl::fromLocalFile(file))) return;
+    if (ShowHelpViewer(file)) return;
+    ShowMessage(Sjis("説明書 ") + PathToSjis(ExtractFileName(path)) + Sjis(" を開けません"));
+}
+
+bool MainWindow::ShowHelpViewer(const QString& file) {
+    QFile html(file);
+    if (!html.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = html.readAll();
+    if (!helpViewer_) {
+        helpViewer_ = new QDialog(this);
+        helpViewer_->setObjectName(QStringLiteral("HelpViewer"));
+        helpViewer_->setModal(false);
+        helpViewer_->resize(720, 560);
+        auto* column = new QVBoxLayout(helpViewer_);
+        column->setContentsMargins(0, 0, 0, 0);
+        helpBrowser_ = new QTextBrowser(helpViewer_);
+        helpBrowser_->setObjectName(QStringLiteral("HelpBrowser"));
+        helpBrowser_->setOpenExternalLinks(true);
+        column->addWidget(helpBrowser_);
+    }
+    // As a source, so that its pictures are found beside it.
+    helpBrowser_->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()), QTextDocument::HtmlResource);
+    if (helpBrowser_->document()->isEmpty()) helpBrowser_->setHtml(QString::fromUtf8(bytes));
+    helpViewer_->setWindowTitle(helpBrowser_->documentTitle().isEmpty() ? QFileInfo(file).fileName()
+                                                                        : helpBrowser_->documentTitle());
+    helpViewer_->show();
+    helpViewer_->raise();
+    return true;
 }
 
 void MainWindow::CloseWindow() {
@@ -451,6 +672,13 @@ void MainWindow::CloseWindow() {
 
 void MainWindow::ShowSettingsDialog() {
     settings_->ShowFromMenu();
+}
+
+void MainWindow::ShowRecordPreview() {
+    if (!preview_) preview_ = new PreviewWindow(this);
+    preview_->ShowPreview(form_->Preview);
+    preview_->show();
+    preview_->raise();
 }
 
 // ---- Panes -------------------------------------------------------------------------------

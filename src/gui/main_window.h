@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -22,14 +23,22 @@
 #include "common/window_ops.h"
 
 class QAction;
+class QDialog;
 class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
+class QSplitter;
+class QTextBrowser;
+class QUrl;
 
 namespace mirotaba::gui {
 
+class LayoutEdit;
+class PreviewWindow;
 class SettingsWindow;
 
 // Sets up a file dialog for a request: its mode, filters, selected filter, folder, file name and
@@ -52,7 +61,18 @@ class MainWindow : public QMainWindow, public WindowOps {
     QPlainTextEdit* ListingPane() const { return memo2_; }  // Memo2
     QLabel* StatusPanel() const { return statusPanel_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    // Beside the progress bar while a conversion or merge runs; it (or Esc) stops the run.
+    QPushButton* CancelButton() const { return cancelButton_; }
     SettingsWindow* SettingsDialog() const { return settings_; }
+    // The layout pane with its margin of offsets and names, and the splitter that widens it.
+    LayoutEdit* Layout() const { return layoutPane_; }
+    QSplitter* PaneSplitter() const { return splitter_; }
+    // The record preview (nullptr until first shown) and the built-in help viewer (nullptr
+    // until the system could not open the help file).
+    PreviewWindow* Preview() const { return preview_; }
+    QDialog* HelpViewer() const { return helpViewer_; }
+    // The text shown over the window while files are dragged over it ("" when none are).
+    QString DropHint() const;
     // A menu item or a menu (its menu action) by its name ("O1", "F1", ...); nullptr when unknown.
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
@@ -69,6 +89,9 @@ class MainWindow : public QMainWindow, public WindowOps {
         EndCommand();
     }
     bool Busy() const { return busy_; }
+    // A conversion or merge runs: it has reported a count. The window then takes the user's
+    // input at each report (its menus disabled), so that the run can be cancelled.
+    bool Running() const { return running_; }
 
     // The least time between two repaints of the status bar during a command (50 ms: about 20
     // times a second). 0 repaints it at every change.
@@ -85,6 +108,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     void OpenDocument(const std::string& path) override;
     void CloseWindow() override;
     void ShowSettingsDialog() override;
+    void ShowRecordPreview() override;
+    bool CancelRequested() override { return cancelRequested_; }
 
     void PaneReset(const TextPane& pane) override;
     void PaneLineAdded(const TextPane& pane, const std::string& line) override;
@@ -94,11 +119,14 @@ class MainWindow : public QMainWindow, public WindowOps {
   protected:
     // Called after each repaint of the status bar with the text it shows.
     virtual void StatusPainted(const QString& text) { (void)text; }
+    // Has the system open a document; false when it cannot (no viewer for it).
+    virtual bool OpenUrl(const QUrl& url);
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
@@ -118,6 +146,13 @@ class MainWindow : public QMainWindow, public WindowOps {
     PaneWidget& WidgetOf(const TextPane& pane);
     void RunDrop(const std::string& path);
     QString DialogTitle() const;
+    bool ShowHelpViewer(const QString& file);
+    void PlaceWindow(const WindowBounds& outer);
+    void LayoutMarginChanged(int width);
+    void ShowDropHint(const QString& text);
+    void BeginRun();
+    void EndRun();
+    void CancelRun();
 
     std::unique_ptr<TForm1> form_;
     PaneWidget layout_;
@@ -127,6 +162,18 @@ class MainWindow : public QMainWindow, public WindowOps {
     QLabel* statusPanel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     SettingsWindow* settings_ = nullptr;
+    LayoutEdit* layoutPane_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    PreviewWindow* preview_ = nullptr;
+    QDialog* helpViewer_ = nullptr;
+    QTextBrowser* helpBrowser_ = nullptr;
+    QLabel* dropHint_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    bool running_ = false;          // the running command has reported a count
+    bool cancelRequested_ = false;  // the user asked the running command to stop
+    bool placedAfterShow_ = false;  // the stored bounds were fitted again once the frame was known
+    QRect placedGeometry_;          // the geometry the stored bounds gave
 
     int updatingPanes_ = 0;           // > 0 while the program itself changes the widgets' text
     bool busy_ = false;               // a command is running

@@ -20,7 +20,7 @@
 // Like QTEST_MAIN, but draws off screen unless a platform is chosen.
 #define MIROTABA_GUI_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char** argv) {                                                                \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", MIROTABA_OFFSCREEN); \
         QApplication app(argc, argv);                                                                \
         TestClass test;                                                                              \
         return QTest::qExec(&test, argc, argv);                                                      \

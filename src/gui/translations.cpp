@@ -1,0 +1,23 @@
+#include "gui/translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace mirotaba::gui {
+
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
+    if (locale.language() != QLocale::Japanese) return nullptr;
+    auto* translator = new QTranslator(&app);
+    // qtbase holds the widgets' texts; qt_ja gathers it with the other modules' on some systems.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        translator->load(QLocale(QLocale::Japanese), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        QCoreApplication::installTranslator(translator);
+        return translator;
+    }
+    delete translator;
+    return nullptr;
+}
+
+}  // namespace mirotaba::gui
