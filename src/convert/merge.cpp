@@ -403,7 +403,7 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
 
     messages.Finish();
     if (mismatch) window.ShowMessage(LengthMismatchText());
-    if (record < range.first) {
+    if (range.first > 1 && record < range.first) {
         window.ShowMessage(NoSuchRecordText(dataPath, range.first));
         return;
     }
