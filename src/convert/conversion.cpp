@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/textfile.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "convert/render.h"
 
@@ -98,6 +99,28 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
     }
 }
 
+// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8.
+class OutputLines {
+  public:
+    OutputLines(io::OutputFile& file, bool utf8) : file_(file), utf8_(utf8) {}
+    void WriteLine(std::string_view line) {
+        if (!utf8_) {
+            file_.WriteLine(line);
+            return;
+        }
+        utf8Line_.clear();
+        AppendCp932AsUtf8(utf8Line_, line);
+        file_.WriteLine(utf8Line_);
+    }
+
+  private:
+    io::OutputFile& file_;
+    bool utf8_;
+    std::string utf8Line_;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // A folder name from the settings (Shift_JIS) as a native name.
 std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
@@ -123,10 +146,11 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     }
     // Beside the data file the names tell the kinds apart; in subfolders only when asked to.
     const bool tagged = settings.SameDirectory || settings.DifferentNameByFileType;
-    names.text = textDir + (tagged ? "SJIS-" + base : base) + ".txt";
-    names.csv = csvDir + base + (tagged ? "-SJIS.csv" : ".csv");
+    const std::string code = OutputIsUtf8(settings) ? "UTF8" : "SJIS";
+    names.text = textDir + (tagged ? code + "-" + base : base) + ".txt";
+    names.csv = csvDir + base + (tagged ? "-" + code + ".csv" : ".csv");
     if (settings.NeedEqFile) {
-        names.eq = eqDir + (tagged ? "EQ-" + base + "-SJIS.csv" : base + ".csv");
+        names.eq = eqDir + (tagged ? "EQ-" + base + "-" + code + ".csv" : base + ".csv");
         // One subfolder for both CSV files: the EQ file takes the tagged name there.
         if (names.eq == names.csv) names.eq = csvDir + "EQ-" + base + ".csv";
     }
@@ -143,6 +167,10 @@ std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name)
 }
 
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    ConvertDataFile(context, dataPath, RecordSourceMaker());
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath, const RecordSourceMaker& makeSource) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
@@ -169,7 +197,9 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         refuse(dataName + CannotOpenSuffix());
         return;
     }
-    LineReader reader(input, LineReader::EofMark::LastByteOnly);
+    const std::unique_ptr<RecordSource> source =
+        makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
+    RecordSource& reader = *source;
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
 
@@ -177,7 +207,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     uint64_t total = 0;
     try {
         size_t firstLength = 0;
-        while (reader.NextInPlace(record, length)) {
+        while (reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
@@ -195,7 +225,8 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         return;
     }
     if (total == 0) {
-        refuse(dataName + EmptySuffix());
+        // Bytes that made no record are not an empty file.
+        refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
         return;
     }
 
@@ -219,10 +250,19 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return;
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return;
 
+    const bool utf8 = OutputIsUtf8(settings);
+    OutputLines textLines(textOut, utf8);
+    OutputLines csvLines(csvOut, utf8);
+    OutputLines eqLines(eqOut, utf8);
+    if (utf8 && settings.Utf8Bom) {
+        csvOut.Write(kUtf8Bom);
+        if (settings.NeedEqFile) eqOut.Write(kUtf8Bom);
+    }
+
     const HeaderRowsState& headers = context.headers;
     for (int32_t k = 1; k <= headers.HeaderRowCount && k < kHeaderLevels; ++k) {
-        csvOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
-        if (settings.NeedEqFile) eqOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
     window.SetProgress(total, 0);
 
@@ -240,16 +280,16 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
             WrappedSpans(std::string_view(record, length), table.spans, listing);
-        ConvertSpans(record, length, table.spans);
+        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans);
         const std::string_view converted(record, length);
-        textOut.WriteLine(converted);
+        textLines.WriteLine(converted);
         if (list) {
             window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
             ++listed;
         }
         renderer.RenderRecordFields(converted);
-        csvOut.WriteLine(renderer.Csv());
-        if (settings.NeedEqFile) eqOut.WriteLine(renderer.Eq());
+        csvLines.WriteLine(renderer.Csv());
+        if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
 
@@ -258,9 +298,24 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     if (settings.NeedEqFile) eqOut.Close();
     input.Close();
     window.Memo2.SetModified(false);
+    if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
+    const Settings& settings = context.settings;
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage + Sjis(" は扱えません"));
+        return;
+    }
+    if (!KnownOutputEncoding(settings.OutputEncoding)) {
+        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding + Sjis(" は扱えません"));
+        return;
+    }
+    if (codePage != EbcdicCodePage::None) {
+        ConvertEbcdicFile(context, dataPath, codePage);
+        return;
+    }
     if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
         MergePackedFields(context, dataPath);
     } else {

@@ -2,9 +2,12 @@
 // The record conversion run and the packed-decimal merge.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "common/window_model.h"
+#include "convert/record_source.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
 #include "settings/settings.h"
@@ -28,6 +31,10 @@ struct ConversionContext {
 // Reports by messages, the status text and the listing pane; file errors during the passes
 // throw FileError.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
+// The same with the records taken from a source made on the opened data file (the lines of the
+// file when makeSource is empty).
+using RecordSourceMaker = std::function<std::unique_ptr<RecordSource>(io::InputFile& input)>;
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath, const RecordSourceMaker& makeSource);
 
 // The files a conversion of a data file writes.
 struct OutputNames {
@@ -54,7 +61,8 @@ char PackedHighDigit(unsigned char b);
 char PackedLowDigit(unsigned char b);
 
 // Converts a data file the way the layout asks for: through the merge with its binary transfer
-// when the layout holds a COMP field or an "L" line, else directly.
+// when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC copy (the
+// InputCodePage setting) is decoded record by record instead.
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
 
 }  // namespace mirotaba
