@@ -1,6 +1,7 @@
 #include "gui/settings_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,6 +113,23 @@ void SettingsWindow::Build() {
                 });
                 break;
             }
+            case form2::ControlKind::ComboBox: {
+                auto* label = new QLabel(Utf8(info.caption), boxes[info.group]);
+                label->setObjectName(Utf8(info.label));
+                auto* combo = new QComboBox(boxes[info.group]);
+                combo->setObjectName(name);
+                label->setBuddy(combo);
+                for (const form2::ChoiceInfo& choice : form2::kChoices) {
+                    if (choice.control == info.name) combo->addItem(Utf8(choice.caption), Utf8(choice.value));
+                }
+                grid->addWidget(label, row, 0);
+                grid->addWidget(combo, row, 1);
+                connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
+                    TComboBox* control = model_.FindComboBox(key);
+                    if (control && index >= 0) control->Value = ToSjis(combo->itemData(index).toString());
+                });
+                break;
+            }
             case form2::ControlKind::Button: {
                 auto* button = new QPushButton(Utf8(info.caption), this);
                 button->setObjectName(name);
@@ -204,6 +222,21 @@ void SettingsWindow::ShowModel() {
         const QSignalBlocker block(edit);
         edit->setText(FromSjis(control->Text));
     }
+    for (const form2::ControlInfo& info : form2::kControls) {
+        if (info.kind != form2::ControlKind::ComboBox) continue;
+        auto* combo = findChild<QComboBox*>(Utf8(info.name));
+        const TComboBox* control = model_.FindComboBox(info.name);
+        if (!combo || !control) continue;
+        const QSignalBlocker block(combo);
+        const QString value = FromSjis(control->Value);
+        int index = combo->findData(value);
+        if (index < 0) {
+            // A value the file holds that is none of the choices stays as it is.
+            combo->addItem(value, value);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
+    }
     ShowSavePathStates();
 }
 
@@ -242,6 +275,7 @@ void SettingsWindow::ShowSavePathStates() {
                 SetBackground(edit, control->Color == TColor::clBtnFace ? buttonFace : window);
                 break;
             }
+            case form2::ControlKind::ComboBox:
             case form2::ControlKind::Button:
                 break;
         }
