@@ -191,6 +191,32 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
     EXPECT_EQ(Lines(ReadFile(ws.File("orders-SJIS.csv"))).size(), 15u);
 }
 
+// The EBCDIC sample (code page 930, one binary copy of the data set) converts with its own COPY
+// clause: kanji, mixed text, zoned, packed and binary fields, no .bin and no .tmp.
+TEST(CliCopybook, EbcdicSampleConverts) {
+    TempDir dir;
+    for (const char* name : {"orders930.txt", "orders930.dat"}) {
+        std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name, dir.File(name));
+    }
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = dir.File("mirotaba.ini");
+    const test::CliOutcome o = test::RunCli({"convert", "--input=ebcdic-930", dir.File("orders930.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> csv = Lines(ReadFile(dir.File("orders930-SJIS.csv")));
+    ASSERT_EQ(csv.size(), 10u);
+    EXPECT_EQ(csv[4], Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
+    EXPECT_EQ(csv[5], Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
+                           "+0002,ｼｷﾕｳ  至急配送"));
+    EXPECT_EQ(csv[7], Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
+                           "+0001,ﾍﾝﾋﾟﾝ  返品"));
+    const std::vector<std::string> text = Lines(ReadFile(dir.File("SJIS-orders930.txt")));
+    ASSERT_EQ(text.size(), 5u);
+    // Every record keeps its width: the shift bytes of the memo are blanks.
+    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 5 + 24);
+    EXPECT_FALSE(test::Exists(dir.File("orders930.tmp")));
+}
+
 // UTF-8 output: the Shift_JIS files of the same run, each converted by iconv (CP932 to UTF-8),
 // header rows included, named UTF8 in place of SJIS; only the two CSV files get the byte-order
 // mark, and only when asked for it (on the command line or in the settings file).
