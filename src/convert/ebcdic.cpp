@@ -160,6 +160,11 @@ EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables
         recordBytes_ += f.rawBytes;
         fields_.push_back(f);
     }
+    decodedBytes_ = DecodedLength(recordBytes_);
+    for (int b = 0; b < 256; ++b) {
+        high_[static_cast<size_t>(b)] = PackedHighDigit(static_cast<unsigned char>(b));
+        low_[static_cast<size_t>(b)] = PackedLowDigit(static_cast<unsigned char>(b));
+    }
 }
 
 size_t EbcdicDecoder::DecodedLength(size_t rawBytes) const {
@@ -177,40 +182,51 @@ size_t EbcdicDecoder::DecodedLength(size_t rawBytes) const {
     return length + rawBytes;
 }
 
-void EbcdicDecoder::DecodeText(const unsigned char* raw, size_t n, std::string& out) const {
-    const std::array<char, 256>& single = tables_.single;
-    bool doubleByte = false;
+char* EbcdicDecoder::DecodeText(const unsigned char* raw, size_t n, char* out) const {
+    const char* const single = tables_.single.data();
     size_t i = 0;
+    // Single-byte text up to the first shift byte (most fields hold none).
+    for (; i < n; ++i) {
+        const unsigned char b = raw[i];
+        if (tables_.doubleByte && (b == kShiftOut || b == kShiftIn)) break;
+        out[i] = single[b];
+    }
+    out += i;
+    bool doubleByte = false;
     while (i < n) {
         const unsigned char b = raw[i];
-        if (tables_.doubleByte && (b == kShiftOut || b == kShiftIn)) {
+        if (b == kShiftOut || b == kShiftIn) {
             // The shift byte keeps its place as a blank.
-            out += ' ';
+            *out++ = ' ';
             doubleByte = b == kShiftOut;
             ++i;
         } else if (!doubleByte) {
-            out += single[b];
+            *out++ = single[b];
             ++i;
         } else if (i + 1 < n && raw[i + 1] != kShiftOut && raw[i + 1] != kShiftIn) {
-            out.append(tables_.pairs[static_cast<size_t>(b << 8 | raw[i + 1])].data(), 2);
+            std::memcpy(out, tables_.pairs[static_cast<size_t>(b << 8 | raw[i + 1])].data(), 2);
+            out += 2;
             i += 2;
         } else {
             // Half of a double-byte character, cut by the field's end or a shift byte.
-            out += '?';
+            *out++ = '?';
             ++i;
         }
     }
+    return out;
 }
 
-void EbcdicDecoder::DecodeKanji(const unsigned char* raw, size_t n, std::string& out) const {
+char* EbcdicDecoder::DecodeKanji(const unsigned char* raw, size_t n, char* out) const {
     size_t i = 0;
-    for (; i + 1 < n; i += 2)
-        out.append(tables_.pairs[static_cast<size_t>(raw[i] << 8 | raw[i + 1])].data(), 2);
-    if (i < n) out += '?';
+    for (; i + 1 < n; i += 2, out += 2) {
+        std::memcpy(out, tables_.pairs[static_cast<size_t>(raw[i] << 8 | raw[i + 1])].data(), 2);
+    }
+    if (i < n) *out++ = '?';
+    return out;
 }
 
-void EbcdicDecoder::DecodeBinary(const Field& field, const unsigned char* raw, std::string& out,
-                                 RecordMessages& messages) const {
+char* EbcdicDecoder::DecodeBinary(const Field& field, const unsigned char* raw, char* out,
+                                  RecordMessages& messages) const {
     uint64_t value = 0;
     for (size_t k = 0; k < field.rawBytes; ++k) value = value << 8 | raw[k];
     const unsigned bits = static_cast<unsigned>(field.rawBytes * 8);
@@ -218,56 +234,60 @@ void EbcdicDecoder::DecodeBinary(const Field& field, const unsigned char* raw, s
     const bool negative = field.isSigned && ((value >> (bits - 1)) & 1) != 0;
     uint64_t magnitude = negative ? (~value + 1) & mask : value;
     // The sign, then the digits right-aligned in the field's width.
-    out += negative ? '-' : '+';
-    const size_t start = out.size();
-    out.append(static_cast<size_t>(field.digits), '0');
-    for (size_t j = out.size(); j > start && magnitude != 0; --j) {
-        out[j - 1] = static_cast<char>('0' + magnitude % 10);
+    *out++ = negative ? '-' : '+';
+    const auto digits = static_cast<size_t>(field.digits);
+    for (size_t j = digits; j-- > 0;) {
+        out[j] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     }
     if (magnitude != 0) {
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '?');
+        std::memset(out, '?', digits);
         messages.BinaryOverflow(field.entry);
     }
+    return out + digits;
+}
+
+char* EbcdicDecoder::DecodePacked(const Field& field, const unsigned char* raw, char* out) const {
+    // As the merge writes it: the sign (the low half of the last byte) first, then the digits;
+    // with an even digit count the high half of the first byte is a filler.
+    const size_t n = field.rawBytes;
+    *out++ = low_[raw[n - 1]];
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 1 == n) {
+            *out++ = high_[raw[k]];
+        } else if (k == 0 && field.digits % 2 == 0) {
+            *out++ = low_[raw[k]];
+        } else {
+            *out++ = high_[raw[k]];
+            *out++ = low_[raw[k]];
+        }
+    }
+    return out;
 }
 
 void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::string& out,
                            RecordMessages& messages) const {
-    out.clear();
+    out.resize(rawBytes == recordBytes_ ? decodedBytes_ : DecodedLength(rawBytes));
+    char* o = out.data();
     size_t at = 0;
     for (const Field& f : fields_) {
         const size_t n = std::min(f.rawBytes, rawBytes - at);
         const unsigned char* p = raw + at;
         switch (f.kind) {
             case Kind::Text:
-                DecodeText(p, n, out);
+                o = DecodeText(p, n, o);
                 break;
             case Kind::Kanji:
-                DecodeKanji(p, n, out);
+                o = DecodeKanji(p, n, o);
                 break;
             case Kind::Numeric:
-                for (size_t k = 0; k < n; ++k) out += tables_.single[p[k]];
+                for (size_t k = 0; k < n; ++k) o[k] = tables_.single[p[k]];
+                o += n;
                 break;
             case Kind::Packed:
             case Kind::Binary:
                 if (n < f.rawBytes) return;  // cut short by the end of the record: nothing
-                if (f.kind == Kind::Binary) {
-                    DecodeBinary(f, p, out, messages);
-                    break;
-                }
-                // As the merge writes it: the sign (the low half of the last byte) first, then
-                // the digits; with an even digit count the high half of the first byte is a filler.
-                out += PackedLowDigit(p[n - 1]);
-                for (size_t k = 0; k < n; ++k) {
-                    if (k + 1 == n) {
-                        out += PackedHighDigit(p[k]);
-                    } else if (k == 0 && f.digits % 2 == 0) {
-                        out += PackedLowDigit(p[k]);
-                    } else {
-                        out += PackedHighDigit(p[k]);
-                        out += PackedLowDigit(p[k]);
-                    }
-                }
+                o = f.kind == Kind::Packed ? DecodePacked(f, p, o) : DecodeBinary(f, p, o, messages);
                 break;
             case Kind::Nothing:
                 break;
@@ -275,7 +295,7 @@ void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::strin
         at += n;
     }
     // Bytes behind the last field (a longer variable record) as text.
-    if (at < rawBytes) DecodeText(raw + at, rawBytes - at, out);
+    if (at < rawBytes) DecodeText(raw + at, rawBytes - at, o);
 }
 
 // ---- The records of a raw file ----------------------------------------------------------
@@ -359,7 +379,7 @@ bool EbcdicRecordSource::Skip(size_t& length) {
     const unsigned char* raw = nullptr;
     size_t rawBytes = 0;
     if (!NextRaw(raw, rawBytes)) return false;
-    length = decoder_.DecodedLength(rawBytes);
+    length = rawBytes == decoder_.RecordBytes() ? decoder_.DecodedBytes() : decoder_.DecodedLength(rawBytes);
     return true;
 }
 

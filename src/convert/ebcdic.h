@@ -59,6 +59,8 @@ class EbcdicDecoder {
 
     // The bytes of a fixed record.
     size_t RecordBytes() const { return recordBytes_; }
+    // The length of a decoded fixed record.
+    size_t DecodedBytes() const { return decodedBytes_; }
     // The length of the decoded form of a raw record of rawBytes bytes.
     size_t DecodedLength(size_t rawBytes) const;
     // Decodes one raw record into out (replaced). A binary value with more digits than its
@@ -74,14 +76,19 @@ class EbcdicDecoder {
         bool isSigned = false;
         size_t entry = 0;
     };
-    void DecodeText(const unsigned char* raw, size_t n, std::string& out) const;
-    void DecodeKanji(const unsigned char* raw, size_t n, std::string& out) const;
-    void DecodeBinary(const Field& field, const unsigned char* raw, std::string& out,
-                      RecordMessages& messages) const;
+    // Each writes the field's decoded bytes at out and gives the position behind them.
+    char* DecodeText(const unsigned char* raw, size_t n, char* out) const;
+    char* DecodeKanji(const unsigned char* raw, size_t n, char* out) const;
+    char* DecodePacked(const Field& field, const unsigned char* raw, char* out) const;
+    char* DecodeBinary(const Field& field, const unsigned char* raw, char* out,
+                       RecordMessages& messages) const;
 
     const EbcdicTables& tables_;
     std::vector<Field> fields_;
     size_t recordBytes_ = 0;
+    size_t decodedBytes_ = 0;
+    std::array<char, 256> high_{};  // the packed halves as the merge writes them
+    std::array<char, 256> low_{};
 };
 
 // Records of a raw EBCDIC file, decoded; with rdw, variable records each led by a 4-byte record

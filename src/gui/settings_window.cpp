@@ -42,6 +42,16 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Names a control from its table entry and puts its label in front of it, in the first column
+// of the row.
+void AddLabel(const form2::ControlInfo& info, QWidget* control, QGridLayout* grid, int row) {
+    control->setObjectName(Utf8(info.name));
+    auto* label = new QLabel(Utf8(info.caption), control->parentWidget());
+    label->setObjectName(Utf8(info.label));
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+}
+
 }  // namespace
 
 SettingsWindow::SettingsWindow(std::string iniPath, QWidget* parent)
@@ -96,12 +106,8 @@ void SettingsWindow::Build() {
                 break;
             }
             case form2::ControlKind::Edit: {
-                auto* label = new QLabel(Utf8(info.caption), boxes[info.group]);
-                label->setObjectName(Utf8(info.label));
                 auto* edit = new QLineEdit(boxes[info.group]);
-                edit->setObjectName(name);
-                label->setBuddy(edit);
-                grid->addWidget(label, row, 0);
+                AddLabel(info, edit, grid, row);
                 if (key == "EditDisplayLineNum") {
                     edit->setFixedWidth(form2::kDisplayLineNumWidth);
                     grid->addWidget(edit, row, 1, Qt::AlignLeft);
@@ -114,15 +120,11 @@ void SettingsWindow::Build() {
                 break;
             }
             case form2::ControlKind::ComboBox: {
-                auto* label = new QLabel(Utf8(info.caption), boxes[info.group]);
-                label->setObjectName(Utf8(info.label));
                 auto* combo = new QComboBox(boxes[info.group]);
-                combo->setObjectName(name);
-                label->setBuddy(combo);
+                AddLabel(info, combo, grid, row);
                 for (const form2::ChoiceInfo& choice : form2::kChoices) {
                     if (choice.control == info.name) combo->addItem(Utf8(choice.caption), Utf8(choice.value));
                 }
-                grid->addWidget(label, row, 0);
                 grid->addWidget(combo, row, 1);
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
                     TComboBox* control = model_.FindComboBox(key);
