@@ -177,7 +177,7 @@ for set in $sets; do
             floor "$dir" "$set"
             t1=$(now)
             floors+=($((t1 - t0)))
-            [ "$verbose" -eq 0 ] || echo "  $set $n run $r: ours ${times[-1]} us, floor ${floors[-1]} us" >&2
+            [ "$verbose" -eq 0 ] || echo "  $set $n run $r: ours ${times[-1]} us, floor ${floors[-1]} us${texts:+, text transfer ${texts[-1]} us}" >&2
         done
         rm -f "$dir"/floor-*
         t=$(echo "${times[*]}" | median)
