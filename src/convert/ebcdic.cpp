@@ -302,7 +302,7 @@ void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::strin
 
 EbcdicRecordSource::EbcdicRecordSource(io::InputFile& file, const EbcdicDecoder& decoder, bool rdw,
                                        RecordMessages& messages)
-    : file_(file), decoder_(decoder), rdw_(rdw), messages_(messages), buffer_(kReadChunk) {}
+    : file_(file), decoder_(decoder), rdw_(rdw), messages_(messages), buffer_(kReadChunk), fileSize_(file.Size()) {}
 
 size_t EbcdicRecordSource::Ensure(size_t n) {
     while (end_ - pos_ < n && !fileDone_) {
@@ -328,7 +328,9 @@ bool EbcdicRecordSource::NextRaw(const unsigned char*& raw, size_t& rawBytes) {
     size_t skip = 0;  // the descriptor word
     if (!rdw_) {
         const size_t length = decoder_.RecordBytes();
-        available = Ensure(std::max<size_t>(length, 1));
+        // A record longer than what the file still holds is not read into memory.
+        const uint64_t rest = fileSize_ > offset_ ? fileSize_ - offset_ : 0;
+        available = rest < length ? static_cast<size_t>(rest) : Ensure(std::max<size_t>(length, 1));
         if (available == 0) return false;
         if (length == 0 || available < length) {
             leftover_ = Position(offset_) + Sjis(" から後ろの ") +
@@ -385,6 +387,7 @@ bool EbcdicRecordSource::Skip(size_t& length) {
 
 void EbcdicRecordSource::Rewind() {
     file_.Rewind();
+    fileSize_ = file_.Size();
     pos_ = 0;
     end_ = 0;
     offset_ = 0;

@@ -117,6 +117,7 @@ class EbcdicRecordSource : public RecordSource {
     std::vector<char> buffer_;
     size_t pos_ = 0;
     size_t end_ = 0;
+    uint64_t fileSize_ = 0;
     uint64_t offset_ = 0;  // file position of buffer_[pos_]
     bool fileDone_ = false;
     std::string record_;
