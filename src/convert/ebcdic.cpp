@@ -20,6 +20,7 @@ constexpr unsigned char kShiftOut = 0x0E;
 constexpr unsigned char kShiftIn = 0x0F;
 constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kRdwBytes = 4;
+constexpr int32_t kBinaryDigitsMax = 18;
 
 struct CodePageName {
     std::string_view setting;
@@ -60,7 +61,10 @@ std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
         if (tables->doubleByte && (b == kShiftOut || b == kShiftIn)) {
             tables->single[static_cast<size_t>(b)] = ' ';
         } else {
-            tables->single[static_cast<size_t>(b)] = Convert(cd, &in, 1, out, sizeof out) == 1 ? out[0] : '?';
+            // A lone lead byte would take the next byte into its character.
+            const bool one = Convert(cd, &in, 1, out, sizeof out) == 1 &&
+                             !IsSjisLeadByte(static_cast<unsigned char>(out[0]));
+            tables->single[static_cast<size_t>(b)] = one ? out[0] : '?';
         }
     }
     tables->pairs.assign(1 << 16, std::array<char, 2>{kGetaMark[0], kGetaMark[1]});
@@ -302,7 +306,12 @@ void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::strin
 
 EbcdicRecordSource::EbcdicRecordSource(io::InputFile& file, const EbcdicDecoder& decoder, bool rdw,
                                        RecordMessages& messages)
-    : file_(file), decoder_(decoder), rdw_(rdw), messages_(messages), buffer_(kReadChunk), fileSize_(file.Size()) {}
+    : file_(file),
+      decoder_(decoder),
+      rdw_(rdw),
+      messages_(messages),
+      buffer_(kReadChunk),
+      fileSize_(file.Size()) {}
 
 size_t EbcdicRecordSource::Ensure(size_t n) {
     while (end_ - pos_ < n && !fileDone_) {
@@ -402,6 +411,16 @@ void MarkBinaryFieldsPacked(FieldTable& table) {
 }
 
 void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage) {
+    // Binary fields hold at most 8 bytes: 18 digits.
+    const FieldTable& table = context.table;
+    for (size_t i = 0; i < table.FieldCount(); ++i) {
+        const FieldEntry& e = table.entries[i];
+        if ((e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) && e.FieldLength > kBinaryDigitsMax) {
+            context.window.ShowMessage(IntToStr(static_cast<long long>(i)) +
+                                       Sjis(" 番目の2進数項目の桁数が18を超えています"));
+            return;
+        }
+    }
     const EbcdicTables& tables = TablesFor(codePage);
     const EbcdicDecoder decoder(context.table, tables);
     MarkBinaryFieldsPacked(context.table);

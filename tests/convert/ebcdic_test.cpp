@@ -25,9 +25,10 @@ bool HaveIconv() {
     return std::system("command -v iconv >/dev/null 2>&1") == 0;
 }
 
-#define SKIP_WITHOUT_ICONV()                                                                             \
-    if (!HaveIconv()) GTEST_SKIP() << "the iconv command is missing: it encodes the records from known " \
-                                      "values"
+#define SKIP_WITHOUT_ICONV()                                                           \
+    if (!HaveIconv())                                                                  \
+    GTEST_SKIP() << "the iconv command is missing: it encodes the records from known " \
+                    "values"
 
 // The bytes the iconv command makes of bytes from one code to another; "" when it refuses them.
 std::string Iconv(const std::string& from, const std::string& to, const std::string& bytes) {
@@ -347,13 +348,25 @@ TEST(EbcdicRecords, ConvertToTheFilesOfTheTextTransferAndTheMerge) {
     EXPECT_FALSE(test::Exists(ebcdic.dir.File("D.tmp")));
 }
 
-TEST(EbcdicRecords, UnknownCodePageIsRefused) {
-    EbcdicScene scene;
-    scene.settings.InputCodePage = "ebcdic-500";
-    scene.Layout({"X2"});
-    scene.Dispatch(scene.Data("R.DAT", "AB"));
-    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"入力のコードページ ebcdic-500 は扱えません"});
-    EXPECT_EQ(scene.Entries(), std::vector<std::string>{"R.DAT"});
+// Settings and layouts that raw input cannot take: a message, and no file is written.
+TEST(EbcdicRecords, RefusesWhatItCannotRead) {
+    const struct {
+        const char* input;
+        std::vector<std::string> layout;
+        const char* message;
+    } cases[] = {
+        {"ebcdic-500", {"X2"}, "入力のコードページ ebcdic-500 は扱えません"},
+        {"ebcdic-930", {"X2", "S19C"}, "1 番目の2進数項目の桁数が18を超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EbcdicScene scene;
+        scene.settings.InputCodePage = c.input;
+        scene.Layout(c.layout);
+        scene.Dispatch(scene.Data("R.DAT", "ABCDEFGHIJ"));
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(scene.Entries(), std::vector<std::string>{"R.DAT"});
+    }
 }
 
 }  // namespace
