@@ -22,6 +22,10 @@ constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kRdwBytes = 4;
 constexpr int32_t kBinaryDigitsMax = 18;
 
+// The code pages and their iconv names. The tables are built from iconv because glibc knows these
+// five; a code page it does not know would get a generated mapping instead (its 256 single bytes
+// and its double-byte plane to Unicode, for instance from an ICU .ucm file, as tools/ makes
+// cp932_table.inc), each code put through Utf8ToCp932 into the same EbcdicTables.
 struct CodePageName {
     std::string_view setting;
     EbcdicCodePage codePage;
