@@ -294,7 +294,8 @@ class Cp930 {
             out.append(bytes, n);
         } else if (kind == Kind::Kanji && bytes[0] != ' ') {
             for (size_t k = 0; k + 1 < n; k += 2) {
-                const auto& pair = pairs_[Index(static_cast<unsigned char>(bytes[k]), static_cast<unsigned char>(bytes[k + 1]))];
+                const auto& pair = pairs_[Index(static_cast<unsigned char>(bytes[k]),
+                                                static_cast<unsigned char>(bytes[k + 1]))];
                 out.append(pair.data(), 2);
             }
         } else {
@@ -322,7 +323,8 @@ class Cp930 {
 };
 
 // The binary record of the packed set in code page 930.
-void ToEbcdic(const Cp930& cp, const Field* fields, size_t count, const std::string& binary, std::string& out) {
+void ToEbcdic(const Cp930& cp, const Field* fields, size_t count, const std::string& binary,
+              std::string& out) {
     out.clear();
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {

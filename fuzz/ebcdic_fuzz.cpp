@@ -42,13 +42,15 @@ void Check(std::string_view data) {
     for (size_t i = 0; i < fieldCount; ++i) {
         const FieldEntry& e = table.entries[i];
         // Floating-point kinds take nothing and give nothing.
-        if (e.FieldComp != -1 && e.FieldComp != 0 && e.FieldComp != 3 && e.FieldComp != 4 && e.FieldComp != 5) return;
+        if (e.FieldComp != -1 && e.FieldComp != 0 && e.FieldComp != 3 && e.FieldComp != 4 && e.FieldComp != 5)
+            return;
         mergedWidth += e.FieldComp == -1 ? e.FieldLength : int64_t{e.FieldLength} + 1;
     }
     if (mergedWidth > (1 << 16)) return;  // keep the inputs small
 
     const EbcdicDecoder decoder(table, TablesFor(kPages[flags % 5]));
-    FUZZ_CHECK(decoder.DecodedBytes() == static_cast<size_t>(mergedWidth), "a whole record has the merged width");
+    FUZZ_CHECK(decoder.DecodedBytes() == static_cast<size_t>(mergedWidth),
+               "a whole record has the merged width");
     RecordMessages messages(w.model);
     const std::string& raw = parts[1];
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());

@@ -211,7 +211,8 @@ std::string ErrorLine(const std::exception& e) {
 }
 
 // Parses the layout pane into table; on a layout error reports the failing line and gives false.
-bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings, FieldTable& table) {
+bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings,
+                     FieldTable& table) {
     ParseLayout(window, table, RawEbcdicInput(settings));
     if (!table.LayoutError) return true;
     const int line = table.LayoutErrorLine;

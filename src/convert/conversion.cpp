@@ -170,7 +170,8 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     ConvertDataFile(context, dataPath, RecordSourceMaker());
 }
 
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath, const RecordSourceMaker& makeSource) {
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
@@ -305,11 +306,13 @@ void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath
     const Settings& settings = context.settings;
     EbcdicCodePage codePage = EbcdicCodePage::None;
     if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
-        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage + Sjis(" は扱えません"));
+        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage +
+                                   Sjis(" は扱えません"));
         return;
     }
     if (!KnownOutputEncoding(settings.OutputEncoding)) {
-        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding + Sjis(" は扱えません"));
+        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding +
+                                   Sjis(" は扱えません"));
         return;
     }
     if (codePage != EbcdicCodePage::None) {

@@ -34,7 +34,8 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 // The same with the records taken from a source made on the opened data file (the lines of the
 // file when makeSource is empty).
 using RecordSourceMaker = std::function<std::unique_ptr<RecordSource>(io::InputFile& input)>;
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath, const RecordSourceMaker& makeSource);
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource);
 
 // The files a conversion of a data file writes.
 struct OutputNames {

@@ -18,7 +18,8 @@ namespace {
 // A stored value as the choice it names (letters in either case), or as it is.
 std::string ChoiceValue(std::string_view control, const std::string& stored) {
     for (const form2::ChoiceInfo& choice : form2::kChoices) {
-        if (choice.control == control && SameAsciiText(choice.value, stored)) return std::string(choice.value);
+        if (choice.control == control && SameAsciiText(choice.value, stored))
+            return std::string(choice.value);
     }
     return stored;
 }

@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"convert", "--output-encoding=euc-jp", "d.txt"},
                   2,
                   "mirotaba-cli: unknown output encoding euc-jp (shift_jis or utf-8)"},
-        UsageCase{"input_without_value", {"convert", "d.txt", "--input"}, 2, "mirotaba-cli: option --input needs a value"}),
+        UsageCase{"input_without_value",
+                  {"convert", "d.txt", "--input"},
+                  2,
+                  "mirotaba-cli: option --input needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Converting

@@ -200,16 +200,20 @@ TEST(CliCopybook, EbcdicSampleConverts) {
     }
     cli::CliEnvironment env;
     env.defaultSettingsPath = dir.File("mirotaba.ini");
-    const test::CliOutcome o = test::RunCli({"convert", "--input=ebcdic-930", dir.File("orders930.dat")}, env);
+    const test::CliOutcome o =
+        test::RunCli({"convert", "--input=ebcdic-930", dir.File("orders930.dat")}, env);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const std::vector<std::string> csv = Lines(ReadFile(dir.File("orders930-SJIS.csv")));
     ASSERT_EQ(csv.size(), 10u);
-    EXPECT_EQ(csv[4], Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
-    EXPECT_EQ(csv[5], Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
-                           "+0002,ｼｷﾕｳ  至急配送"));
-    EXPECT_EQ(csv[7], Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
-                           "+0001,ﾍﾝﾋﾟﾝ  返品"));
+    EXPECT_EQ(csv[4],
+              Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
+    EXPECT_EQ(csv[5],
+              Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
+                   "+0002,ｼｷﾕｳ  至急配送"));
+    EXPECT_EQ(csv[7],
+              Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
+                   "+0001,ﾍﾝﾋﾟﾝ  返品"));
     const std::vector<std::string> text = Lines(ReadFile(dir.File("SJIS-orders930.txt")));
     ASSERT_EQ(text.size(), 5u);
     // Every record keeps its width: the shift bytes of the memo are blanks.
@@ -227,7 +231,8 @@ TEST(CliCopybook, Utf8OutputIsTheShiftJisOutputConverted) {
     Workspace ws;
     ASSERT_EQ(Convert(ws, {"--copybook", "orders.txt", "orders.dat"}).status, 0);
     auto iconvUtf8 = [&](const std::string& name) {
-        const std::string command = "iconv -f CP932 -t UTF-8 '" + ws.File(name) + "' >'" + ws.File("judge") + "'";
+        const std::string command =
+            "iconv -f CP932 -t UTF-8 '" + ws.File(name) + "' >'" + ws.File("judge") + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << name;
         return ReadFile(ws.File("judge"));
     };

@@ -192,16 +192,17 @@ void SettingsWindowTest::keyboardOrder() {
         order << QApplication::focusWidget()->objectName();
     }
     // Tabbing moves into a radio group at its checked button only.
+    // clang-format off
     const QStringList expected = {
         "cbShowKanjiStr",     "EditDisplayLineNum", "cbAllQuote",       "cbComma2Period",
         "cbRightTrim",        "cbTrimLeadingZero",  "cbNeedEqFile",     "cbCommentAfterSemicolon",
         "EditDataExt",        "EditCopyLibExt",     "EditConfigExt",    "cbSameLengthOnly",
         "cbIgnoreIfFfhFound", "ButtonOK",           "ButtonCancel",     "rbSpecifySaveDirectory",
         "EditKanjiTextPath",  "EditCSVPath",        "EditCSVWithEqual", "cbDifferentNameByFileType",
-        // The encoding group, added after the original controls.
-        "ComboInputCodePage", "cbVariableRecords",  "ComboOutputEncoding", "cbUtf8Bom",
+        "ComboInputCodePage", "cbVariableRecords",  "ComboOutputEncoding", "cbUtf8Bom",  // the encoding group
         "cbShowKanjiStr",
     };
+    // clang-format on
     QCOMPARE(order, expected);
 }
 
@@ -342,8 +343,9 @@ void SettingsWindowTest::encodingChoices() {
     Click(dialog->Control(QStringLiteral("ButtonOK")));
     QVERIFY(!dialog->isVisible());
     const std::string text = ReadFile(dir.File("mirotaba.ini"));
-    QCOMPARE(text.substr(0, text.find("[General]")),
-             std::string("[Encoding]\r\nOutputEncoding=utf-8\r\nInputCodePage=ebcdic-939\r\nVariableRecords=1\r\n"));
+    const std::string encoding =
+        "[Encoding]\r\nOutputEncoding=utf-8\r\nInputCodePage=ebcdic-939\r\nVariableRecords=1\r\n";
+    QCOMPARE(text.substr(0, text.find("[General]")), encoding);
     QCOMPARE(window->Form().Config.InputCodePage, std::string("ebcdic-939"));
     QVERIFY(OutputIsUtf8(window->Form().Config));
 }

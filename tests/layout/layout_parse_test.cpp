@@ -322,7 +322,7 @@ TEST(LayoutParse, BinaryCompMarkersWithRawInput) {
         int32_t comp;
         bool message;
     } cases[] = {{"S9C", 0, false}, {"9C4", 4, false}, {"S18C5", 5, false}, {"5C3", 3, false},
-                 {"S4C1", 1, true}, {"S4C2", 2, true},  {"4C6", 6, true}};
+                 {"S4C1", 1, true}, {"S4C2", 2, true}, {"4C6", 6, true}};
     for (const auto& c : cases) {
         for (bool binaryComp : {false, true}) {
             SCOPED_TRACE(std::string(c.line) + (binaryComp ? " raw" : " text"));
@@ -333,7 +333,8 @@ TEST(LayoutParse, BinaryCompMarkersWithRawInput) {
             EXPECT_EQ(table.At(0).FieldComp, c.comp);
             EXPECT_TRUE(table.HasCompField);
             const bool shown = c.comp != 3 && (!binaryComp || c.message);
-            EXPECT_EQ(w.ops.messages, shown ? std::vector<std::string>{kCompMessage} : std::vector<std::string>{});
+            EXPECT_EQ(w.ops.messages,
+                      shown ? std::vector<std::string>{kCompMessage} : std::vector<std::string>{});
         }
     }
 }

@@ -238,7 +238,8 @@ TEST(SettingsDialogOK, EncodingKeysOnlyWhenTheyChange) {
     form.cbUtf8Bom.Checked = true;
     ASSERT_TRUE(form.ButtonOKClick(path));
     const std::string written = ReadFile(path);
-    EXPECT_EQ(written.substr(written.find("[Encoding]")), "[Encoding]\r\nInputCodePage=ebcdic-939\r\nUtf8Bom=1\r\n");
+    EXPECT_EQ(written.substr(written.find("[Encoding]")),
+              "[Encoding]\r\nInputCodePage=ebcdic-939\r\nUtf8Bom=1\r\n");
 
     form.Show(path);
     EXPECT_EQ(form.ComboInputCodePage.Value, "ebcdic-939");
@@ -403,8 +404,9 @@ TEST(SettingsDialogTexts, TablesNameEveryControlOnce) {
             case form2::ControlKind::ComboBox:
                 EXPECT_NE(form.FindComboBox(c.name), nullptr);
                 EXPECT_FALSE(c.label.empty());
-                EXPECT_TRUE(std::any_of(std::begin(form2::kChoices), std::end(form2::kChoices),
-                                        [&](const form2::ChoiceInfo& choice) { return choice.control == c.name; }));
+                EXPECT_TRUE(
+                    std::any_of(std::begin(form2::kChoices), std::end(form2::kChoices),
+                                [&](const form2::ChoiceInfo& choice) { return choice.control == c.name; }));
                 break;
             case form2::ControlKind::Button:
                 EXPECT_TRUE(c.group.empty());
