@@ -217,14 +217,14 @@ void SettingsWindow::MouseReleased(const QString& name) {
 
 void SettingsWindow::ShowModel() {
     for (const form2::ControlInfo& info : form2::kControls) {
-        if (info.kind != form2::ControlKind::Edit) continue;
-        auto* edit = findChild<QLineEdit*>(Utf8(info.name));
-        const TEdit* control = model_.FindEdit(info.name);
-        if (!edit || !control) continue;
-        const QSignalBlocker block(edit);
-        edit->setText(FromSjis(control->Text));
-    }
-    for (const form2::ControlInfo& info : form2::kControls) {
+        if (info.kind == form2::ControlKind::Edit) {
+            auto* edit = findChild<QLineEdit*>(Utf8(info.name));
+            const TEdit* control = model_.FindEdit(info.name);
+            if (!edit || !control) continue;
+            const QSignalBlocker block(edit);
+            edit->setText(FromSjis(control->Text));
+            continue;
+        }
         if (info.kind != form2::ControlKind::ComboBox) continue;
         auto* combo = findChild<QComboBox*>(Utf8(info.name));
         const TComboBox* control = model_.FindComboBox(info.name);
