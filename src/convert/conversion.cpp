@@ -19,7 +19,6 @@ namespace mirotaba {
 
 namespace {
 
-
 const std::string& NoLayoutText() {
     static const std::string text = Sjis("桁数設定がありません");
     return text;
@@ -38,6 +37,26 @@ const std::string& UnequalLinesText() {
 }
 const std::string& NoSubdirText() {
     static const std::string text = Sjis("結果を保存するサブディレクトリが作成できません");
+    return text;
+}
+const std::string& NotRegularSuffix() {
+    static const std::string text = Sjis(" は通常のファイルではありません");
+    return text;
+}
+const std::string& ReplacesInputText() {
+    static const std::string text = Sjis(" は入力ファイル ");
+    return text;
+}
+const std::string& ReplacesInputSuffix() {
+    static const std::string text = Sjis(" を置き換えるため作成できません");
+    return text;
+}
+const std::string& SameOutputSuffix() {
+    static const std::string text = Sjis(" が同じファイルになるため作成できません");
+    return text;
+}
+const std::string& ChangedSuffix() {
+    static const std::string text = Sjis(" は変換中に変更されました");
     return text;
 }
 
@@ -102,24 +121,29 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
 // An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8.
 class OutputLines {
   public:
-    OutputLines(io::OutputFile& file, bool utf8) : file_(file), utf8_(utf8) {}
+    OutputLines(io::OutputFile* file, bool utf8) : file_(file), utf8_(utf8) {}
     void WriteLine(std::string_view line) {
         if (!utf8_) {
-            file_.WriteLine(line);
+            file_->WriteLine(line);
             return;
         }
         utf8Line_.clear();
         AppendCp932AsUtf8(utf8Line_, line);
-        file_.WriteLine(utf8Line_);
+        file_->WriteLine(utf8Line_);
     }
 
   private:
-    io::OutputFile& file_;
+    io::OutputFile* file_;
     bool utf8_;
     std::string utf8Line_;
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A subfolder's name is one level: not empty, no path separator ("/" or "\\").
+bool ValidSubdirName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
 
 // A folder name from the settings (Shift_JIS) as a native name.
 std::string SettingAsFolderName(const std::string& setting) {
@@ -128,7 +152,8 @@ std::string SettingAsFolderName(const std::string& setting) {
 
 }  // namespace
 
-bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names) {
+bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
+                     bool createFolders) {
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
     std::string textDir;
     std::string csvDir;
@@ -136,9 +161,14 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     if (settings.SameDirectory) {
         textDir = csvDir = eqDir = ExtractFilePath(dataPath);
     } else {
-        textDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.KanjiTextPath));
-        csvDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVPath));
-        if (settings.NeedEqFile) eqDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVWithEqualPath));
+        auto subdir = [&](const std::string& setting) {
+            const std::string name = SettingAsFolderName(setting);
+            if (createFolders) return MakeSaveSubdir(dataPath, name);
+            return ValidSubdirName(name) ? ExtractFilePath(dataPath) + name : std::string();
+        };
+        textDir = subdir(settings.KanjiTextPath);
+        csvDir = subdir(settings.CSVPath);
+        if (settings.NeedEqFile) eqDir = subdir(settings.CSVWithEqualPath);
         if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
         textDir += kPathSeparator;
         csvDir += kPathSeparator;
@@ -158,28 +188,45 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
 }
 
 std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        return std::string();
-    }
+    if (!ValidSubdirName(name)) return std::string();
     std::string folder = ExtractFilePath(dataPath) + name;
     if (io::DirectoryExists(folder) || io::CreateDirectory(folder)) return folder;
     return std::string();
 }
 
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
-    ConvertDataFile(context, dataPath, RecordSourceMaker());
+std::string NotRegularFileText(const std::string& path) {
+    return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
 }
 
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
-                     const RecordSourceMaker& makeSource) {
+std::string OutputClashMessage(const std::vector<std::string>& outputs,
+                               const std::vector<std::string>& inputs) {
+    auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (const std::string& input : inputs) {
+            if (io::SameFile(outputs[i], input)) {
+                return name(outputs[i]) + ReplacesInputText() + name(input) + ReplacesInputSuffix();
+            }
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (io::SameFile(outputs[i], outputs[j])) {
+                return name(outputs[j]) + Sjis(" と ") + name(outputs[i]) + SameOutputSuffix();
+            }
+        }
+    }
+    return std::string();
+}
+
+bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
+                    const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
+                    io::OutputSet& outputs, const RecordSourceMaker& makeSource) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
 
-    if (table.LayoutError) return;
+    if (table.LayoutError) return false;
     if (window.Memo1.Count() == 0) {
         window.ShowMessage(NoLayoutText());
-        return;
+        return false;
     }
     if (table.HasCompField) ShiftSpansForMergedRecords(table);
 
@@ -191,13 +238,13 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
     auto refuse = [&](const std::string& message) {
         if (statusTouched) window.SetStatus(statusBefore);
         window.ShowMessage(message);
+        return false;
     };
 
     io::InputFile input;
-    if (input.TryOpen(dataPath) != 0) {
-        refuse(dataName + CannotOpenSuffix());
-        return;
-    }
+    if (input.TryOpen(recordsPath) != 0) return refuse(dataName + CannotOpenSuffix());
+    // A pipe or a device cannot be read twice, and may never end.
+    if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
     const std::unique_ptr<RecordSource> source =
         makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
     RecordSource& reader = *source;
@@ -206,14 +253,13 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
 
     // The input check and the count of the lines, in one reading.
     uint64_t total = 0;
+    size_t firstLength = 0;
     try {
-        size_t firstLength = 0;
         while (reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
-                refuse(UnequalLinesText());
-                return;
+                return refuse(UnequalLinesText());
             }
             ++total;
             if (total % kStatusEvery == 0) {
@@ -221,43 +267,45 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
                 statusTouched = true;
             }
         }
+    } catch (const LineTooLongError& e) {
+        return refuse(e.what());
     } catch (const FileError&) {
-        refuse(dataName + CannotOpenSuffix());
-        return;
+        return refuse(dataName + CannotOpenSuffix());
     }
-    if (total == 0) {
-        // Bytes that made no record are not an empty file.
-        refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
-        return;
-    }
+    // Bytes that made no record are not an empty file.
+    if (total == 0) return refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
 
     OutputNames names;
-    if (!MakeOutputNames(dataPath, settings, names)) {
-        refuse(NoSubdirText());
-        return;
-    }
+    if (!MakeOutputNames(dataPath, settings, names)) return refuse(NoSubdirText());
 
-    io::OutputFile textOut;
-    io::OutputFile csvOut;
-    io::OutputFile eqOut;
-    auto create = [&](io::OutputFile& out, const std::string& path) {
-        // An output that is the data file itself would be emptied before it is read.
-        if (io::SameFile(path, dataPath) || out.TryCreate(path) != 0) {
-            refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
-            return false;
-        }
-        return true;
+    // No output may replace a file the run reads, nor another output.
+    std::vector<std::string> written = alsoWritten;
+    written.push_back(names.text);
+    written.push_back(names.csv);
+    if (settings.NeedEqFile) written.push_back(names.eq);
+    std::vector<std::string> read = inputs;
+    read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    const std::string clash = OutputClashMessage(written, read);
+    if (!clash.empty()) return refuse(clash);
+
+    io::OutputFile* textOut = nullptr;
+    io::OutputFile* csvOut = nullptr;
+    io::OutputFile* eqOut = nullptr;
+    auto create = [&](io::OutputFile*& out, const std::string& path) {
+        if (outputs.TryAdd(path, out) == 0) return true;
+        refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
+        return false;
     };
-    if (!create(textOut, names.text) || !create(csvOut, names.csv)) return;
-    if (settings.NeedEqFile && !create(eqOut, names.eq)) return;
+    if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
+    if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
     const bool utf8 = OutputIsUtf8(settings);
     OutputLines textLines(textOut, utf8);
     OutputLines csvLines(csvOut, utf8);
     OutputLines eqLines(eqOut, utf8);
     if (utf8 && settings.Utf8Bom) {
-        csvOut.Write(kUtf8Bom);
-        if (settings.NeedEqFile) eqOut.Write(kUtf8Bom);
+        csvOut->Write(kUtf8Bom);
+        if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
     }
 
     const HeaderRowsState& headers = context.headers;
@@ -267,13 +315,20 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
     }
     window.SetProgress(total, 0);
 
-    // The main pass.
+    // The main pass reads the lines that the count has checked, and no others: a file that
+    // changes meanwhile is not converted in part.
     reader.Rewind();
     RecordRenderer renderer(table, settings);
     std::string listing;
+    uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
+    bool changed = false;
     while (reader.NextInPlace(record, length)) {
+        if (++lines > total || (settings.SameLengthOnly && length != firstLength)) {
+            changed = true;
+            break;
+        }
         if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
         ++count;
         if (count % kStatusEvery == 0) window.SetProgress(count, total);
@@ -293,13 +348,25 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
         if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
-
-    textOut.Close();
-    csvOut.Close();
-    if (settings.NeedEqFile) eqOut.Close();
+    if (changed || lines != total) {
+        window.ShowMessage(dataName + ChangedSuffix());
+        return false;
+    }
     input.Close();
     window.Memo2.SetModified(false);
+    // Bytes at the end that made no record: the records before them stand converted.
     if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
+    return true;
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    ConvertDataFile(context, dataPath, RecordSourceMaker());
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource) {
+    io::OutputSet outputs;
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {

@@ -112,7 +112,17 @@ struct LoadCase {
     const char* list = "";  // for a completed load
     int headerRowCount = 0;
     std::optional<Selection> selection = std::nullopt;
+    std::vector<std::string> rows = std::vector<std::string>(kHeaderLevels);  // for a completed load
 };
+
+// 21 header rows: the rows given from level 0 on, then an empty cell on every deeper level.
+std::vector<std::string> RowsThenEmptyCells(std::vector<std::string> rows) {
+    rows.resize(kHeaderLevels, ",");
+    return rows;
+}
+// One field A at level 5, alone or under the group R at level 1.
+const std::vector<std::string> kRowsA = RowsThenEmptyCells({"", "", "", "", "", "A,"});
+const std::vector<std::string> kRowsRA = RowsThenEmptyCells({"", "R,", "", "", "", "A,"});
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << c.name;
@@ -136,7 +146,8 @@ TEST_P(Loads, ListAndEnd) {
     EXPECT_FALSE(t.window.model.Memo2.Modified());
     EXPECT_EQ(t.settings.CurrentDir, dir.Path());
     if (c.completed) {
-        EXPECT_EQ(t.Listing(), Concat(Concat(c.statements, t.Rows()), {c.list}));
+        EXPECT_EQ(t.Rows(), c.rows);
+        EXPECT_EQ(t.Listing(), Concat(Concat(c.statements, c.rows), {c.list}));
         EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
         EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - rec.cpy");
     } else {
@@ -167,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       // A line that breaks the sequence area makes the whole file free text: the sequence
                       // numbers stay, and their "00" reads as level 0, which ends the walk at once.
                       LoadCase{"SequenceAreaBrokenByEmptyLine",
@@ -203,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       LoadCase{"PeriodOnSixthLine",
                                "05 A\r\nPIC\r\nX(2)\r\nVALUE\r\nIS\r\nSPACE.\r\n",
                                false,
@@ -211,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"PeriodOnSeventhLine",
                                "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC X.\r\n",
                                false,
@@ -231,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X3,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       // Without the setting the note stays in the statement, where it is no picture.
                       LoadCase{"SemicolonKept",
                                "05 A PIC X(3). ; NOTE\r\n",
@@ -247,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X3,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"CtrlZEndsFile",
                                "05 A PIC X.\r\n\x1A"
                                "05 B PIC X.\r\n",
@@ -256,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"ConditionAndRenamesListed",
                                "05 A PIC X.\r\n88 A-ON VALUE 'Y'.\r\n66 B RENAMES A.\r\n",
                                false,
@@ -265,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"EmptyFile", "", false, {}, {}, true, "", 0},
                       LoadCase{"Redefines",
                                "01 R.\r\n05 A PIC X.\r\n05 B REDEFINES A PIC 9.\r\n05 C PIC X.\r\n",
