@@ -221,6 +221,7 @@ struct BoundaryCase {
     std::string data;  // hex, layout X2 N1
     std::vector<std::string> records;
     std::vector<std::string> messages;
+    bool sameLength = false;  // SameLengthOnly: compares the decoded records
 };
 
 const std::string kAB = "C1C2";     // "AB"
@@ -234,7 +235,7 @@ TEST_P(Boundaries, ConvertTheWholeRecordsAndNameWhereTheRestStarts) {
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-930";
     scene.settings.VariableRecords = c.rdw;
-    scene.settings.SameLengthOnly = false;
+    scene.settings.SameLengthOnly = c.sameLength;
     scene.Layout({"X2", "N1"});
     scene.Dispatch(scene.Data("V.DAT", Hex(c.data)));
     if (c.records.empty()) {
@@ -270,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                          kAB + kKanji,
                      {"AB?", kAbOne + "C", "", kAbOne},
                      {}},
+        BoundaryCase{"RdwUnequalLengths",
+                     true,
+                     "00080000" + kAB + kKanji + "00070000" + kAB + "45",
+                     {},
+                     {"行の長さが等しくありません"},
+                     true},
         BoundaryCase{
             "RdwBadWord",
             true,
