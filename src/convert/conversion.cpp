@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/textfile.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "convert/render.h"
 
@@ -117,6 +118,28 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
     }
 }
 
+// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8.
+class OutputLines {
+  public:
+    OutputLines(io::OutputFile* file, bool utf8) : file_(file), utf8_(utf8) {}
+    void WriteLine(std::string_view line) {
+        if (!utf8_) {
+            file_->WriteLine(line);
+            return;
+        }
+        utf8Line_.clear();
+        AppendCp932AsUtf8(utf8Line_, line);
+        file_->WriteLine(utf8Line_);
+    }
+
+  private:
+    io::OutputFile* file_;
+    bool utf8_;
+    std::string utf8Line_;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // A subfolder's name is one level: not empty, no path separator ("/" or "\\").
 bool ValidSubdirName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
@@ -153,10 +176,11 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     }
     // Beside the data file the names tell the kinds apart; in subfolders only when asked to.
     const bool tagged = settings.SameDirectory || settings.DifferentNameByFileType;
-    names.text = textDir + (tagged ? "SJIS-" + base : base) + ".txt";
-    names.csv = csvDir + base + (tagged ? "-SJIS.csv" : ".csv");
+    const std::string code = OutputIsUtf8(settings) ? "UTF8" : "SJIS";
+    names.text = textDir + (tagged ? code + "-" + base : base) + ".txt";
+    names.csv = csvDir + base + (tagged ? "-" + code + ".csv" : ".csv");
     if (settings.NeedEqFile) {
-        names.eq = eqDir + (tagged ? "EQ-" + base + "-SJIS.csv" : base + ".csv");
+        names.eq = eqDir + (tagged ? "EQ-" + base + "-" + code + ".csv" : base + ".csv");
         // One subfolder for both CSV files: the EQ file takes the tagged name there.
         if (names.eq == names.csv) names.eq = csvDir + "EQ-" + base + ".csv";
     }
@@ -194,7 +218,7 @@ std::string OutputClashMessage(const std::vector<std::string>& outputs,
 
 bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
-                    io::OutputSet& outputs) {
+                    io::OutputSet& outputs, const RecordSourceMaker& makeSource) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
@@ -221,7 +245,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (input.TryOpen(recordsPath) != 0) return refuse(dataName + CannotOpenSuffix());
     // A pipe or a device cannot be read twice, and may never end.
     if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
-    LineReader reader(input, LineReader::EofMark::LastByteOnly);
+    const std::unique_ptr<RecordSource> source =
+        makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
+    RecordSource& reader = *source;
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
 
@@ -229,7 +255,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     uint64_t total = 0;
     size_t firstLength = 0;
     try {
-        while (reader.NextInPlace(record, length)) {
+        while (reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
@@ -246,7 +272,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     } catch (const FileError&) {
         return refuse(dataName + CannotOpenSuffix());
     }
-    if (total == 0) return refuse(dataName + EmptySuffix());
+    // Bytes that made no record are not an empty file.
+    if (total == 0) return refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
 
     OutputNames names;
     if (!MakeOutputNames(dataPath, settings, names)) return refuse(NoSubdirText());
@@ -272,10 +299,19 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
+    const bool utf8 = OutputIsUtf8(settings);
+    OutputLines textLines(textOut, utf8);
+    OutputLines csvLines(csvOut, utf8);
+    OutputLines eqLines(eqOut, utf8);
+    if (utf8 && settings.Utf8Bom) {
+        csvOut->Write(kUtf8Bom);
+        if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
+    }
+
     const HeaderRowsState& headers = context.headers;
     for (int32_t k = 1; k <= headers.HeaderRowCount && k < kHeaderLevels; ++k) {
-        csvOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
-        if (settings.NeedEqFile) eqOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
     window.SetProgress(total, 0);
 
@@ -300,16 +336,16 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
             WrappedSpans(std::string_view(record, length), table.spans, listing);
-        ConvertSpans(record, length, table.spans);
+        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans);
         const std::string_view converted(record, length);
-        textOut->WriteLine(converted);
+        textLines.WriteLine(converted);
         if (list) {
             window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
             ++listed;
         }
         renderer.RenderRecordFields(converted);
-        csvOut->WriteLine(renderer.Csv());
-        if (settings.NeedEqFile) eqOut->WriteLine(renderer.Eq());
+        csvLines.WriteLine(renderer.Csv());
+        if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
     if (changed || lines != total) {
@@ -318,15 +354,38 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     }
     input.Close();
     window.Memo2.SetModified(false);
+    // Bytes at the end that made no record: the records before them stand converted.
+    if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
     return true;
 }
 
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    ConvertDataFile(context, dataPath, RecordSourceMaker());
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource) {
     io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs)) outputs.Commit();
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
+    const Settings& settings = context.settings;
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage +
+                                   Sjis(" は扱えません"));
+        return;
+    }
+    if (!KnownOutputEncoding(settings.OutputEncoding)) {
+        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding +
+                                   Sjis(" は扱えません"));
+        return;
+    }
+    if (codePage != EbcdicCodePage::None) {
+        ConvertEbcdicFile(context, dataPath, codePage);
+        return;
+    }
     if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
         MergePackedFields(context, dataPath);
     } else {

@@ -87,7 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "mirotaba-cli: convert needs at least one data file"},
         UsageCase{
-            "settings_without_value", {"--settings"}, 2, "mirotaba-cli: option --settings needs a value"}),
+            "settings_without_value", {"--settings"}, 2, "mirotaba-cli: option --settings needs a value"},
+        UsageCase{"unknown_input",
+                  {"convert", "--input", "ebcdic-500", "d.txt"},
+                  2,
+                  "mirotaba-cli: unknown input ebcdic-500 (text, ebcdic-930, ebcdic-939, ebcdic-1390, "
+                  "ebcdic-1399 or ebcdic-037)"},
+        UsageCase{"unknown_output_encoding",
+                  {"convert", "--output-encoding=euc-jp", "d.txt"},
+                  2,
+                  "mirotaba-cli: unknown output encoding euc-jp (shift_jis or utf-8)"},
+        UsageCase{"input_without_value",
+                  {"convert", "d.txt", "--input"},
+                  2,
+                  "mirotaba-cli: option --input needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Converting
