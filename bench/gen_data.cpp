@@ -2,17 +2,25 @@
 //
 //   mirotaba-bench-gen plain  RECORDS SEED DIR   ->  DIR/plain.cfg,  DIR/plain.dat
 //   mirotaba-bench-gen packed RECORDS SEED DIR   ->  DIR/packed.cfg, DIR/packed.dat, DIR/packed.bin
+//   mirotaba-bench-gen ebcdic RECORDS SEED DIR   ->  DIR/ebcdic.cfg, DIR/ebcdic.dat,
+//                                                    DIR/ebcdic-text.dat, DIR/ebcdic-text.bin
 //
 // plain: 25 fields, 200 bytes a record: three kanji fields of JIS X 0208 codes, signed zoned
 // amounts with decimals, unsigned numbers with leading zeros, text with commas, quotes, half-width
 // katakana and trailing blanks. packed: the same kind of record with six COMP-3 fields, as a text
 // transfer (a packed byte 0x15 arrives there as CR LF) and its binary transfer (200 bytes a record,
-// back to back).
+// back to back). ebcdic: the records of packed as one binary copy in EBCDIC code page 930 (the
+// text through the code page, the kanji as double-byte codes, packed fields as they are), and the
+// same records as a text transfer with its binary transfer, to compare the two ways.
 
+#include <iconv.h>
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,6 +259,81 @@ class Generator {
     Rng rng_;
 };
 
+// Code page 930 for the ebcdic set: the single bytes (Shift_JIS) and the JIS X 0208 pairs, each
+// converted once by iconv.
+class Cp930 {
+  public:
+    Cp930() {
+        iconv_t cd = iconv_open("IBM930", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            std::perror("iconv IBM930");
+            std::exit(1);
+        }
+        for (int b = 0; b < 256; ++b) {
+            const char in[1] = {static_cast<char>(b)};
+            std::string out = Convert(cd, in, 1);
+            single_[static_cast<size_t>(b)] = out.size() == 1 ? out[0] : '\x6F';  // "?"
+        }
+        pairs_.assign(94 * 94, {'\x40', '\x40'});  // the double-byte blank where there is none
+        for (int row = 0x21; row <= 0x7E; ++row) {
+            for (int col = 0x21; col <= 0x7E; ++col) {
+                // JIS X 0208 to Shift_JIS: two rows share a lead byte.
+                const int lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
+                const int trail = col + ((row & 1) != 0 ? (col <= 0x5F ? 0x1F : 0x20) : 0x7E);
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                std::string out = Convert(cd, in, 2);  // shift-out, the pair, shift-in
+                if (out.size() == 4) pairs_[Index(row, col)] = {out[1], out[2]};
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // A field of the text record in code page 930.
+    void Field(Kind kind, const char* bytes, size_t n, std::string& out) const {
+        if (kind == Kind::Packed) {
+            out.append(bytes, n);
+        } else if (kind == Kind::Kanji && bytes[0] != ' ') {
+            for (size_t k = 0; k + 1 < n; k += 2) {
+                const auto& pair = pairs_[Index(static_cast<unsigned char>(bytes[k]),
+                                                static_cast<unsigned char>(bytes[k + 1]))];
+                out.append(pair.data(), 2);
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k) out += single_[static_cast<unsigned char>(bytes[k])];
+        }
+    }
+
+  private:
+    static size_t Index(int row, int col) { return static_cast<size_t>((row - 0x21) * 94 + (col - 0x21)); }
+
+    static std::string Convert(iconv_t cd, const char* in, size_t n) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[16];
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = buffer;
+        size_t inLeft = n;
+        size_t outLeft = sizeof buffer;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::string();
+        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::string();
+        return std::string(buffer, static_cast<size_t>(outPtr - buffer));
+    }
+
+    std::array<char, 256> single_{};
+    std::vector<std::array<char, 2>> pairs_;
+};
+
+// The binary record of the packed set in code page 930.
+void ToEbcdic(const Cp930& cp, const Field* fields, size_t count, const std::string& binary,
+              std::string& out) {
+    out.clear();
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto n = static_cast<size_t>(fields[i].bytes);
+        cp.Field(fields[i].kind, binary.data() + at, n, out);
+        at += n;
+    }
+}
+
 FILE* Create(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -280,15 +363,17 @@ void Finish(FILE* f, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 || (std::strcmp(argv[1], "plain") != 0 && std::strcmp(argv[1], "packed") != 0)) {
-        std::fprintf(stderr, "usage: %s plain|packed RECORDS SEED DIR\n", argv[0]);
+    if (argc != 5 || (std::strcmp(argv[1], "plain") != 0 && std::strcmp(argv[1], "packed") != 0 &&
+                      std::strcmp(argv[1], "ebcdic") != 0)) {
+        std::fprintf(stderr, "usage: %s plain|packed|ebcdic RECORDS SEED DIR\n", argv[0]);
         return 2;
     }
     const std::string set = argv[1];
     const unsigned long long records = std::strtoull(argv[2], nullptr, 10);
     const uint64_t seed = std::strtoull(argv[3], nullptr, 10);
     const std::string dir = argv[4];
-    const bool packed = set == "packed";
+    const bool ebcdic = set == "ebcdic";
+    const bool packed = set == "packed" || ebcdic;
     const Field* fields = packed ? kPacked : kPlain;
     const size_t count = packed ? sizeof kPacked / sizeof kPacked[0] : sizeof kPlain / sizeof kPlain[0];
 
@@ -298,20 +383,31 @@ int main(int argc, char** argv) {
     Put(cfg, layout);
     Finish(cfg, dir + "/" + set + ".cfg");
 
-    const std::string dataPath = dir + "/" + set + ".dat";
-    const std::string binPath = dir + "/" + set + ".bin";
+    // The ebcdic set keeps the text transfer beside the raw copy, under another name.
+    const std::string transfer = ebcdic ? set + "-text" : set;
+    const std::string dataPath = dir + "/" + transfer + ".dat";
+    const std::string binPath = dir + "/" + transfer + ".bin";
+    const std::string rawPath = dir + "/" + set + ".dat";
     FILE* data = Create(dataPath);
     FILE* bin = packed ? Create(binPath) : nullptr;
+    FILE* raw = ebcdic ? Create(rawPath) : nullptr;
+    const std::unique_ptr<Cp930> cp = ebcdic ? std::make_unique<Cp930>() : nullptr;
     Generator gen(fields, count, seed);
     std::string text;
     std::string binary;
+    std::string record930;
     for (unsigned long long n = 0; n < records; ++n) {
         gen.Record(text, binary);
         text += "\r\n";
         Put(data, text);
         if (bin) Put(bin, binary);
+        if (raw) {
+            ToEbcdic(*cp, fields, count, binary, record930);
+            Put(raw, record930);
+        }
     }
     Finish(data, dataPath);
     if (bin) Finish(bin, binPath);
+    if (raw) Finish(raw, rawPath);
     return 0;
 }

@@ -2,7 +2,7 @@
 # Times `mirotaba-cli convert` on generated inputs against the I/O floor of the same files and
 # prints one table row per data set and size. See bench/README.md.
 #
-#   bench/run.sh                      plain and packed data sets, 10k, 100k and 1M records
+#   bench/run.sh                      plain, packed and ebcdic data sets, 10k, 100k and 1M records
 #   bench/run.sh --big                the same and 10M records (about 2 GB a file; mind the disk)
 #   bench/run.sh --sizes "10000 1000000" --sets plain --runs 7
 #   bench/run.sh --window             also times the Qt window on the largest size (needs Qt 6)
@@ -20,7 +20,7 @@ work=${MIROTABA_BENCH_DIR:-/tmp/mirotaba-bench}
 jobs=${MIROTABA_BENCH_JOBS:-2}
 seed=20261215
 sizes="10000 100000 1000000"
-sets="plain packed"
+sets="plain packed ebcdic"
 runs=5
 window=0
 keep=0
@@ -79,10 +79,11 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
 bytes() { stat -c %s "$@" | awk '{ s += $1 } END { print s + 0 }'; }
 
-# The files a conversion of set writes (the merged file first for the packed set).
+# The files a conversion of set writes (the merged file first for the packed set and for the
+# text transfer of the ebcdic set, ebcdic-text).
 outputs() {
     local dir=$1 set=$2
-    [ "$set" = packed ] && echo "$dir/$set.tmp"
+    [ "$set" = packed ] || [ "$set" = ebcdic-text ] && echo "$dir/$set.tmp"
     echo "$dir/SJIS-$set.txt" "$dir/$set-SJIS.csv" "$dir/EQ-$set-SJIS.csv"
 }
 
@@ -90,13 +91,25 @@ outputs() {
 inputs() {
     local dir=$1 set=$2
     echo "$dir/$set.dat"
-    [ "$set" = packed ] && echo "$dir/$set.bin"
+    [ "$set" = packed ] || [ "$set" = ebcdic-text ] && echo "$dir/$set.bin"
     return 0
+}
+
+# The options a conversion of set takes: the ebcdic set is one binary copy in code page 930;
+# its text transfer (ebcdic-text) is converted with the layout of the set.
+options() {
+    local set=$1
+    case $set in
+        ebcdic) echo "--input ebcdic-930 --layout $dir/ebcdic.cfg" ;;
+        ebcdic-text) echo "--layout $dir/ebcdic.cfg" ;;
+        *) echo "--layout $dir/$set.cfg" ;;
+    esac
 }
 
 ours() {
     local dir=$1 set=$2
-    "$cli" --settings "$settings" convert --layout "$dir/$set.cfg" "$dir/$set.dat" >/dev/null 2>"$dir/stderr" || {
+    # shellcheck disable=SC2046
+    "$cli" --settings "$settings" convert $(options "$set") "$dir/$set.dat" >/dev/null 2>"$dir/stderr" || {
         echo "run.sh: mirotaba-cli failed on $dir/$set.dat:" >&2
         cat "$dir/stderr" >&2
         exit 1
@@ -132,17 +145,30 @@ for set in $sets; do
 
         # A first run fills the page cache and gives the output sizes for the floor.
         ours "$dir" "$set"
-        times=() floors=() rss=()
+        times=() floors=() rss=() texts=()
         for ((r = 1; r <= runs; r++)); do
             # shellcheck disable=SC2046
             rm -f $(outputs "$dir" "$set")
             sync
             t0=$(now)
-            /usr/bin/time -f %M -o "$dir/rss" "$cli" --settings "$settings" convert --layout "$dir/$set.cfg" \
+            # shellcheck disable=SC2046
+            /usr/bin/time -f %M -o "$dir/rss" "$cli" --settings "$settings" convert $(options "$set") \
                 "$dir/$set.dat" >/dev/null 2>"$dir/stderr"
             t1=$(now)
             times+=($((t1 - t0)))
             rss+=("$(tail -n 1 "$dir/rss")")
+            if [ "$set" = ebcdic ]; then
+                # The same records as a text transfer with its binary transfer, in the same run.
+                # shellcheck disable=SC2046
+                rm -f $(outputs "$dir" ebcdic-text)
+                sync
+                t0=$(now)
+                ours "$dir" ebcdic-text
+                t1=$(now)
+                texts+=($((t1 - t0)))
+                # shellcheck disable=SC2046
+                rm -f $(outputs "$dir" ebcdic-text)
+            fi
 
             # Both sides start the same way: their files of the last run just deleted.
             rm -f "$dir"/floor-*
@@ -151,7 +177,7 @@ for set in $sets; do
             floor "$dir" "$set"
             t1=$(now)
             floors+=($((t1 - t0)))
-            [ "$verbose" -eq 0 ] || echo "  $set $n run $r: ours ${times[-1]} us, floor ${floors[-1]} us" >&2
+            [ "$verbose" -eq 0 ] || echo "  $set $n run $r: ours ${times[-1]} us, floor ${floors[-1]} us${texts:+, text transfer ${texts[-1]} us}" >&2
         done
         rm -f "$dir"/floor-*
         t=$(echo "${times[*]}" | median)
@@ -160,6 +186,11 @@ for set in $sets; do
         awk -v set="$set" -v n="$n" -v b="$in_bytes" -v t="$t" -v f="$fl" -v m="$m" 'BEGIN {
             printf "%-7s %10d %9.1f %9.3f %8.1f %9.1f %9.3f %9.2f\n", set, n, b / 1e6, t / 1e6, b / t, m / 1024, f / 1e6, t / f
         }'
+        if [ "$set" = ebcdic ]; then
+            tt=$(echo "${texts[*]}" | median)
+            summary+=("$(awk -v n="$n" -v t="$t" -v x="$tt" 'BEGIN {
+                printf "ebcdic  %10d   raw EBCDIC %.3f s, text transfer and merge %.3f s, raw/text %.2f", n, t / 1e6, x / 1e6, t / x }')")
+        fi
         if [ "$window" -eq 1 ] && [ "$n" = "${sizes##* }" ]; then
             # The window against the command-line tool on the same file, run by run: the time of
             # the window's conversion command, the whole process of the command-line tool.
@@ -196,6 +227,7 @@ for set in $sets; do
 done
 if [ ${#summary[@]} -gt 0 ]; then
     echo
-    echo "Converting in the window (off screen) against the command-line tool:"
+    echo "Raw EBCDIC input against the text transfer of the same records, and the window (off screen)"
+    echo "against the command-line tool:"
     for line in "${summary[@]}"; do echo "$line"; done
 fi

@@ -5,11 +5,18 @@
     orders.dat  the text transfer: one record per CR LF line, kanji as JIS X 0208 codes,
                 zoned decimals with the sign in the last byte, packed fields as transferred
     orders.bin  the binary transfer: the same records back to back, packed fields intact
+    orders930.txt  the COPY clause of an order record with binary fields
+    orders930.dat  one binary copy of such records in EBCDIC code page 930 (Japanese): no line
+                   ends, kanji as double-byte codes, mixed text between shift-out and shift-in,
+                   zoned, packed and binary (COMP, COMP-4, COMP-5) fields; the iconv command
+                   encodes the text
 
 Run it again after changing the records below: python3 examples/make_examples.py
 """
 
 import os
+import struct
+import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -143,6 +150,70 @@ def as_transferred(data):
     return bytes(out)
 
 
+# The EBCDIC sample: the same orders, read from one binary copy of the data set.
+COPY_CLAUSE_930 = [
+    "000100*  ----------------------------------------------------------",
+    "000200*  受注レコード  EBCDIC (コードページ 930)      92 バイト",
+    "000300*  バイナリ転送 1 本だけ: COMP-3 も 2 進数もそのまま入っている",
+    "000400*  ----------------------------------------------------------",
+    "000500 01  受注レコード.",
+    "000600     05  受注番号            PIC X(8).",
+    "000700     05  受注日              PIC 9(8).",
+    "000800     05  顧客コード          PIC X(6).",
+    "000900     05  顧客名              PIC N(10).",
+    "001000     05  数量合計            PIC S9(5) COMP.",
+    "001100     05  合計金額            PIC S9(11)V99 COMP-4.",
+    "001200     05  値引額              PIC S9(7).",
+    "001300     05  先頭単価            PIC S9(7)V99 COMP-3.",
+    "001400     05  明細行数            PIC 9(4) COMP-5.",
+    "001500     05  配送メモ            PIC X(24).",
+]
+
+# A delivery note per order: half-width katakana and kanji mixed in one text field.
+MEMOS_930 = ["ｼｷﾕｳ 至急配送", "AM 午前着 ﾌﾞﾝﾉｳ", "ﾍﾝﾋﾟﾝ 返品", "代引 TEL ﾖｳ", ""]
+
+
+def ebcdic(text):
+    """Text in code page 930, shift-out and shift-in around the kanji (iconv encodes it)."""
+    if not text:
+        return b""
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", "IBM930"], input=text.encode("utf-8"),
+                          capture_output=True, check=True).stdout
+
+
+def ebcdic_text(value, length):
+    data = ebcdic(value)
+    assert len(data) <= length, value
+    return data.ljust(length, b"\x40")
+
+
+def ebcdic_kanji(value, chars):
+    data = ebcdic(value.ljust(chars, "\u3000"))[1:-1]  # without shift-out and shift-in
+    assert len(data) == 2 * chars, value
+    return data
+
+
+def ebcdic_zoned(value, digits, signed):
+    """Zoned decimal in EBCDIC: F0-F9, the last byte with the zone C (+) or D (-) when signed."""
+    body = bytearray(0xF0 + int(d) for d in "%0*d" % (digits, abs(value)))
+    assert len(body) == digits, value
+    if signed:
+        body[-1] = (0xD0 if value < 0 else 0xC0) | (body[-1] & 0x0F)
+    return bytes(body)
+
+
+def record_930(order, memo):
+    number, date, code, name, lines, discount, _, _ = order
+    quantity = sum(q for _, q, _ in lines)
+    total = sum(q * cents(p) for _, q, p in lines) + discount * 100
+    data = (ebcdic_text(number, 8) + ebcdic_zoned(int(date), 8, False) + ebcdic_text(code, 6) +
+            ebcdic_kanji(name, 10) + struct.pack(">i", quantity) + struct.pack(">q", total) +
+            ebcdic_zoned(discount, 7, True) + packed(cents(lines[0][2]), 9) +
+            struct.pack(">H", len(lines)) + ebcdic_text(memo, 24))
+    assert len(data) == 92
+    return data
+
+
 def main():
     with open(os.path.join(HERE, "orders.txt"), "wb") as f:
         for line in COPY_CLAUSE:
@@ -162,6 +233,13 @@ def main():
         f.write(text_transfer)
     with open(os.path.join(HERE, "orders.bin"), "wb") as f:
         f.write(binary_transfer)
+
+    with open(os.path.join(HERE, "orders930.txt"), "wb") as f:
+        for line in COPY_CLAUSE_930:
+            f.write(line.encode("cp932") + b"\r\n")
+    with open(os.path.join(HERE, "orders930.dat"), "wb") as f:
+        for order, memo in zip(ORDERS, MEMOS_930):
+            f.write(record_930(order, memo))
 
 
 if __name__ == "__main__":

@@ -125,12 +125,23 @@ def conversion_seeds():
     yield "no_binary", bytes([0x08, 0x81]) + crlf(b"2C3") + SEP + b"\x01\x2c\r\n"
 
 
+def ebcdic_seeds():
+    # Flags: code page (value mod 5: 930, 939, 1390, 1399, 037), 8 variable records.
+    yield "orders930", b"\x00" + crlf(b"X8", b"8", b"X6", b"N10", b"S5C", b"S11.2C4", b"S7", b"S7.2C3", b"4C5", b"X24") + \
+        SEP + read("examples/orders930.dat")
+    yield "mixed", b"\x01" + crlf(b"X6", b"N1", b"S3") + SEP + b"\xc1\x0e\x45\x41\x0f\x81\x45\x41\xf1\xf2\xd3"
+    yield "rdw", b"\x0a" + crlf(b"X2", b"N1", b"9C") + SEP + b"\x00\x07\x00\x00\xc1\xc2\x45" + \
+        b"\x00\x0e\x00\x00\xc1\xc2\x45\x41\x00\x00\x00\x7b\xc3\xc4" + b"\x00\x02\x00\x00"
+    yield "latin", b"\x04" + crlf(b"X5", b"S4C", b"N1") + SEP + b"\x88\x85\x93\x93\x96\xff\xfe\x45\x41\xc1"
+
+
 TARGETS = {
     "layout_parse": layout_seeds,
     "settings_file": settings_seeds,
     "copy_clause": copy_seeds,
     "render": render_seeds,
     "conversion": conversion_seeds,
+    "ebcdic": ebcdic_seeds,
 }
 
 

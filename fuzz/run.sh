@@ -23,7 +23,7 @@ if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ ]]; then
 fi
 seconds=$1
 shift
-all_targets=(layout_parse settings_file copy_clause render conversion)
+all_targets=(layout_parse settings_file copy_clause render conversion ebcdic)
 targets=("${@:-${all_targets[@]}}")
 
 if ! command -v "${CXX:-clang++}" >/dev/null 2>&1; then

@@ -5,6 +5,7 @@
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "convert/conversion.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "diagnostics/code_tables.h"
 #include "layout/copy_clause.h"
@@ -134,7 +135,7 @@ void TForm1::FormClose() {
 // ---- Commands --------------------------------------------------------------------------
 
 void TForm1::Read1Click() {
-    ParseLayout(Window, Fields);
+    ParseLayout(Window, Fields, RawEbcdicInput(Config));
 }
 
 std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string& offered) {

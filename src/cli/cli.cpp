@@ -16,6 +16,7 @@
 #include "common/window_model.h"
 #include "common/window_ops.h"
 #include "convert/conversion.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "layout/copy_clause.h"
 #include "layout/field_table.h"
@@ -103,6 +104,11 @@ struct ConvertCommand {
     std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
     RecordRange range;         // --records: the part of each data file to convert
     std::vector<std::string> dataPaths;
+    // Encoding options over the settings file's (unset when not given).
+    std::optional<std::string> inputCodePage;
+    bool rdw = false;
+    std::optional<std::string> outputEncoding;
+    bool bom = false;
 };
 
 struct ParsedLine {
@@ -187,6 +193,14 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
             } else if (arg == "--help" || arg == "-h") {
                 parsed.help = true;
                 return parsed;
+            } else if (arg == "--rdw") {
+                parsed.convert.rdw = true;
+            } else if (arg == "--bom") {
+                parsed.convert.bom = true;
+            } else if (std::string value; OptionValue(args, i, "--input", value, error)) {
+                parsed.convert.inputCodePage = value;
+            } else if (OptionValue(args, i, "--output-encoding", value, error)) {
+                parsed.convert.outputEncoding = value;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
@@ -204,6 +218,12 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         error = "convert takes --layout or --copybook, not both";
     } else if (parsed.convert.dataPaths.empty()) {
         error = "convert needs at least one data file";
+    } else if (EbcdicCodePage codePage = EbcdicCodePage::None;
+               parsed.convert.inputCodePage && !ParseInputCodePage(*parsed.convert.inputCodePage, codePage)) {
+        error = "unknown input " + *parsed.convert.inputCodePage +
+                " (text, ebcdic-930, ebcdic-939, ebcdic-1390, ebcdic-1399 or ebcdic-037)";
+    } else if (parsed.convert.outputEncoding && !KnownOutputEncoding(*parsed.convert.outputEncoding)) {
+        error = "unknown output encoding " + *parsed.convert.outputEncoding + " (shift_jis or utf-8)";
     }
     return parsed;
 }
@@ -213,8 +233,9 @@ std::string ErrorLine(const std::exception& e) {
 }
 
 // Parses the layout pane into table; on a layout error reports the failing line and gives false.
-bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, FieldTable& table) {
-    ParseLayout(window, table);
+bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings,
+                     FieldTable& table) {
+    ParseLayout(window, table, RawEbcdicInput(settings));
     if (!table.LayoutError) return true;
     const int line = table.LayoutErrorLine;
     if (line >= 0 && line < window.Memo1.Count()) {
@@ -316,6 +337,10 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     }
     Settings settings;
     LoadSettings(IniFile(settingsPath), settings);
+    if (command.inputCodePage) settings.InputCodePage = *command.inputCodePage;
+    if (command.rdw) settings.VariableRecords = true;
+    if (command.outputEncoding) settings.OutputEncoding = *command.outputEncoding;
+    if (command.bom) settings.Utf8Bom = true;
     HeaderRowsState headers;
     BatchOutputs batch;
 
@@ -334,7 +359,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             }
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
-            if (!ParseLayoutPane(window, ops, layout)) continue;
+            if (!ParseLayoutPane(window, ops, settings, layout)) continue;
             ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
                        batch, out);
         }
@@ -356,7 +381,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             return kExitFailed;
         }
     }
-    if (!ParseLayoutPane(window, ops, layout)) return kExitFailed;
+    if (!ParseLayoutPane(window, ops, settings, layout)) return kExitFailed;
     if (!nkf::NkfLoaded) {
         window.ShowMessage(nkf::MissingText());
         return kExitFailed;
@@ -376,6 +401,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
+        "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
         "                    [--records FIRST:COUNT] DATAFILE...\n"
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
@@ -397,7 +423,22 @@ const std::string& UsageText() {
         "                     to the end) into outputs named with the range (SJIS-D-1-1000.txt);\n"
         "                     the header rows go only into the part that starts at record 1,\n"
         "                     so the parts, joined in order, are the outputs of the whole file\n"
+        "  --input CODEPAGE   what the data file is: text (a text transfer, the default) or a\n"
+        "                     raw binary copy of the data set in EBCDIC: ebcdic-930, ebcdic-939,\n"
+        "                     ebcdic-1390, ebcdic-1399 (Japanese, mixed text with shift-out and\n"
+        "                     shift-in bytes) or ebcdic-037; fixed records of the layout's length\n"
+        "                     without line ends. No .bin file is read: COMP-3 and binary COMP\n"
+        "                     fields (5C3, S9C, S9C4, 9C5) are read from the data file itself\n"
+        "  --rdw              with --input: variable records, each led by a 4-byte record\n"
+        "                     descriptor word (RECFM V/VB)\n"
+        "  --output-encoding ENCODING\n"
+        "                     shift_jis (the default) or utf-8 for the three files written; with\n"
+        "                     utf-8 their names carry UTF8 in place of SJIS\n"
+        "  --bom              with utf-8: a byte-order mark at the start of the CSV files\n"
         "  -h, --help         show this text\n"
+        "\n"
+        "These four options override the Encoding section of the settings file\n"
+        "(InputCodePage, VariableRecords, OutputEncoding, Utf8Bom).\n"
         "\n"
         "The outputs are written under temporary names and replace the earlier ones only\n"
         "when the whole file has been converted. No output may replace an input (data file,\n"

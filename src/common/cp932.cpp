@@ -89,9 +89,13 @@ uint32_t DecodeUtf8(std::string_view s, size_t& pos) {
 std::string Cp932ToUtf8(std::string_view sjis) {
     std::string out;
     out.reserve(sjis.size() * 3 / 2);
+    AppendCp932AsUtf8(out, sjis);
+    return out;
+}
+
+void AppendCp932AsUtf8(std::string& out, std::string_view sjis) {
     size_t pos = 0;
     while (pos < sjis.size()) AppendUtf8(out, DecodeOne(sjis, pos));
-    return out;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {

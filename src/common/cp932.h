@@ -9,6 +9,8 @@ namespace mirotaba {
 
 // Decodes Shift_JIS bytes to UTF-8. A byte or pair without a character becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view sjis);
+// The same, appended to out.
+void AppendCp932AsUtf8(std::string& out, std::string_view sjis);
 
 // Encodes UTF-8 text as Shift_JIS; a character without a code (or a bad UTF-8 byte) becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);

@@ -24,6 +24,16 @@ std::string IntToStr(long long value);
 // Appends the decimal text of a number to out, without allocating when out has room.
 void AppendInt(std::string& out, long long value);
 
+// Whether two texts are equal with the ASCII letters A-Z and a-z taken as the same.
+inline bool SameAsciiText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 inline bool Contains(std::string_view text, std::string_view what) {
     return text.find(what) != std::string_view::npos;
 }

@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/textfile.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "convert/render.h"
 
@@ -117,6 +118,28 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
     }
 }
 
+// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8.
+class OutputLines {
+  public:
+    OutputLines(io::OutputFile* file, bool utf8) : file_(file), utf8_(utf8) {}
+    void WriteLine(std::string_view line) {
+        if (!utf8_) {
+            file_->WriteLine(line);
+            return;
+        }
+        utf8Line_.clear();
+        AppendCp932AsUtf8(utf8Line_, line);
+        file_->WriteLine(utf8Line_);
+    }
+
+  private:
+    io::OutputFile* file_;
+    bool utf8_;
+    std::string utf8Line_;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // A subfolder's name is one level: not empty, no path separator ("/" or "\\").
 bool ValidSubdirName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
@@ -127,40 +150,26 @@ std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
 }
 
-// Puts the reader at the start of the line-th line (counted from 1) and gives its byte offset;
-// false when the file has fewer lines. Lines of one length (as equalLengths promises) are found
-// by their offset: the two bytes in front of it must be a CR LF that ends a line; otherwise the
-// lines in front are read and counted.
-bool FindLine(LineReader& reader, io::InputFile& input, uint64_t line, bool equalLengths, uint64_t& offset) {
+}  // namespace
+
+bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
+    if (n == 0) return true;
     char* text = nullptr;
     size_t length = 0;
-    const uint64_t before = line - 1;
-    if (equalLengths && reader.NextInPlace(text, length)) {
-        const uint64_t at = before * (static_cast<uint64_t>(length) + 2);
+    if (equalLengths && reader_.NextInPlace(text, length)) {
+        const uint64_t at = n * (static_cast<uint64_t>(length) + 2);
         char end[2] = {};
-        if (at >= 2 && at < input.Size()) {
-            input.Seek(at - 2);
-            if (input.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n') {
-                reader.StartAt(at, before);
-                offset = at;
+        if (at < file_.Size()) {
+            file_.Seek(at - 2);
+            if (file_.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n') {
+                reader_.StartAt(at, n);
                 return true;
             }
         }
     }
-    // Counted line by line: the offset is that of the bytes read.
-    reader.Rewind();
-    uint64_t bytes = 0;
-    for (uint64_t k = 0; k < before; ++k) {
-        if (!reader.NextInPlace(text, length)) return false;
-        bytes = reader.Consumed();
-    }
-    if (reader.AtEnd()) return false;
-    offset = bytes;
-    reader.StartAt(offset, before);
-    return true;
+    reader_.Rewind();
+    return RecordSource::SkipRecords(n, false);
 }
-
-}  // namespace
 
 std::string NoSuchRecordText(const std::string& dataPath, uint64_t first) {
     return PathToSjis(ExtractFileName(dataPath)) + Sjis(" に ") + IntToStr(static_cast<long long>(first)) +
@@ -199,10 +208,11 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     }
     // Beside the data file the names tell the kinds apart; in subfolders only when asked to.
     const bool tagged = settings.SameDirectory || settings.DifferentNameByFileType;
-    names.text = textDir + (tagged ? "SJIS-" + base : base) + ".txt";
-    names.csv = csvDir + base + (tagged ? "-SJIS.csv" : ".csv");
+    const std::string code = OutputIsUtf8(settings) ? "UTF8" : "SJIS";
+    names.text = textDir + (tagged ? code + "-" + base : base) + ".txt";
+    names.csv = csvDir + base + (tagged ? "-" + code + ".csv" : ".csv");
     if (settings.NeedEqFile) {
-        names.eq = eqDir + (tagged ? "EQ-" + base + "-SJIS.csv" : base + ".csv");
+        names.eq = eqDir + (tagged ? "EQ-" + base + "-" + code + ".csv" : base + ".csv");
         // One subfolder for both CSV files: the EQ file takes the tagged name there.
         if (names.eq == names.csv) names.eq = csvDir + "EQ-" + base + ".csv";
     }
@@ -240,7 +250,7 @@ std::string OutputClashMessage(const std::vector<std::string>& outputs,
 
 bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
-                    io::OutputSet& outputs) {
+                    io::OutputSet& outputs, const RecordSourceMaker& makeSource) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
@@ -267,20 +277,24 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (input.TryOpen(recordsPath) != 0) return refuse(dataName + CannotOpenSuffix());
     // A pipe or a device cannot be read twice, and may never end.
     if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
-    LineReader reader(input, LineReader::EofMark::LastByteOnly);
+    const std::unique_ptr<RecordSource> source =
+        makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
+    RecordSource& reader = *source;
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
     const RecordRange range = context.range;
 
     // The input check and the count of the lines, in one reading; for a range, of its lines.
-    uint64_t start = 0;  // the byte offset of the first line converted
+    uint64_t start = 0;  // the file offset of the first record converted
     uint64_t total = 0;
     size_t firstLength = 0;
     try {
-        if (range.first > 1 && !FindLine(reader, input, range.first, settings.SameLengthOnly, start)) {
-            return refuse(NoSuchRecordText(dataPath, range.first));
+        if (range.first > 1) {
+            if (!reader.SkipRecords(range.first - 1, settings.SameLengthOnly))
+                return refuse(NoSuchRecordText(dataPath, range.first));
+            start = reader.Offset();
         }
-        while ((range.count == 0 || total < range.count) && reader.NextInPlace(record, length)) {
+        while ((range.count == 0 || total < range.count) && reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
@@ -297,8 +311,10 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     } catch (const FileError&) {
         return refuse(dataName + CannotOpenSuffix());
     }
-    if (total == 0) return refuse(dataName + EmptySuffix());
-    // A range that ends before the file does reads its own lines and no more.
+    if (total == 0 && range.first > 1) return refuse(NoSuchRecordText(dataPath, range.first));
+    // Bytes that made no record are not an empty file.
+    if (total == 0) return refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
+    // A range that ends before the file does reads its own records and no more.
     const bool toEnd = range.count == 0 || total < range.count;
 
     OutputNames names;
@@ -325,11 +341,20 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
+    const bool utf8 = OutputIsUtf8(settings);
+    OutputLines textLines(textOut, utf8);
+    OutputLines csvLines(csvOut, utf8);
+    OutputLines eqLines(eqOut, utf8);
+    if (utf8 && settings.Utf8Bom) {
+        csvOut->Write(kUtf8Bom);
+        if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
+    }
+
     const HeaderRowsState& headers = context.headers;
     for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount && k < kHeaderLevels;
          ++k) {
-        csvOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
-        if (settings.NeedEqFile) eqOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
     window.SetProgress(total, 0);
 
@@ -354,16 +379,16 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
             WrappedSpans(std::string_view(record, length), table.spans, listing);
-        ConvertSpans(record, length, table.spans);
+        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans);
         const std::string_view converted(record, length);
-        textOut->WriteLine(converted);
+        textLines.WriteLine(converted);
         if (list) {
             window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
             ++listed;
         }
         renderer.RenderRecordFields(converted);
-        csvOut->WriteLine(renderer.Csv());
-        if (settings.NeedEqFile) eqOut->WriteLine(renderer.Eq());
+        csvLines.WriteLine(renderer.Csv());
+        if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
     if (changed || lines != total) {
@@ -372,15 +397,38 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     }
     input.Close();
     window.Memo2.SetModified(false);
+    // Bytes at the end that made no record: the records before them stand converted.
+    if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
     return true;
 }
 
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    ConvertDataFile(context, dataPath, RecordSourceMaker());
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource) {
     io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs)) outputs.Commit();
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
+    const Settings& settings = context.settings;
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage +
+                                   Sjis(" は扱えません"));
+        return;
+    }
+    if (!KnownOutputEncoding(settings.OutputEncoding)) {
+        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding +
+                                   Sjis(" は扱えません"));
+        return;
+    }
+    if (codePage != EbcdicCodePage::None) {
+        ConvertEbcdicFile(context, dataPath, codePage);
+        return;
+    }
     if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
         MergePackedFields(context, dataPath);
     } else {

@@ -2,10 +2,13 @@
 // The record conversion run and the packed-decimal merge.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/window_model.h"
+#include "convert/record_source.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
 #include "settings/settings.h"
@@ -58,6 +61,11 @@ struct ConversionContext {
 // throw FileError. The outputs are written under temporary names and put in place only when
 // the whole file has been converted; a refusal or an error leaves the previous ones.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
+// The same with the records taken from a source made on the opened data file (the lines of the
+// file when makeSource is empty).
+using RecordSourceMaker = std::function<std::unique_ptr<RecordSource>(io::InputFile& input)>;
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
+                     const RecordSourceMaker& makeSource);
 
 // The run behind ConvertDataFile: reads the records from recordsPath, names the outputs and its
 // messages after dataPath, and adds the outputs to outputs, which the caller commits. inputs
@@ -66,7 +74,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 // or ended silently.
 bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
-                    io::OutputSet& outputs);
+                    io::OutputSet& outputs, const RecordSourceMaker& makeSource = RecordSourceMaker());
 
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);
@@ -103,7 +111,8 @@ char PackedHighDigit(unsigned char b);
 char PackedLowDigit(unsigned char b);
 
 // Converts a data file the way the layout asks for: through the merge with its binary transfer
-// when the layout holds a COMP field or an "L" line, else directly.
+// when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC copy (the
+// InputCodePage setting) is decoded record by record instead.
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
 
 // One record of a data file merged with its binary transfer, as the merge writes it.

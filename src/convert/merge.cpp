@@ -14,6 +14,7 @@
 #include "common/strutil.h"
 #include "common/textfile.h"
 #include "convert/conversion.h"
+#include "convert/record_messages.h"
 
 namespace mirotaba {
 
@@ -106,61 +107,10 @@ class ByteReader {
     bool done_ = false;
 };
 
-const std::string& FieldErrorSuffix() {
-    static const std::string text = Sjis(" 番目のテキストデータに誤りがあります");
-    return text;
-}
-const std::string& RecordLengthText() {
-    static const std::string text = Sjis("テキストファイルのレコードの長さが不正です");
-    return text;
-}
 const std::string& LengthMismatchText() {
     static const std::string text = Sjis("データファイルとバイナリファイルの長さが一致しません");
     return text;
 }
-
-std::string HeldBackText(uint64_t count) {
-    return Sjis("同様のエラーがほかに ") + IntToStr(static_cast<long long>(count)) + Sjis(" 件ありました");
-}
-
-// The per-record messages: each kind is shown the first time, later ones are only counted.
-class RecordMessages {
-  public:
-    explicit RecordMessages(WindowModel& window) : window_(window) {}
-
-    // Records in front of a range are merged only to be passed over: their faults are reported by
-    // the run of the range that holds them.
-    void SetQuiet(bool quiet) { quiet_ = quiet; }
-
-    void FieldError(size_t entry) {
-        if (quiet_) return;
-        if (fieldErrorShown_) {
-            ++heldBack_;
-            return;
-        }
-        fieldErrorShown_ = true;
-        window_.ShowMessage(IntToStr(static_cast<long long>(entry)) + FieldErrorSuffix());
-    }
-    void RecordLengthError() {
-        if (quiet_) return;
-        if (lengthErrorShown_) {
-            ++heldBack_;
-            return;
-        }
-        lengthErrorShown_ = true;
-        window_.ShowMessage(RecordLengthText());
-    }
-    void Finish() {
-        if (heldBack_ > 0) window_.ShowMessage(HeldBackText(heldBack_));
-    }
-
-  private:
-    WindowModel& window_;
-    bool quiet_ = false;
-    bool fieldErrorShown_ = false;
-    bool lengthErrorShown_ = false;
-    uint64_t heldBack_ = 0;
-};
 
 enum class RecordEnd { Complete, CompleteAtEnd, Partial };
 

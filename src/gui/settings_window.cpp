@@ -1,6 +1,7 @@
 #include "gui/settings_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,6 +40,16 @@ class MouseUpButton : public Button {
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Names a control from its table entry and puts its label in front of it, in the first column
+// of the row.
+void AddLabel(const form2::ControlInfo& info, QWidget* control, QGridLayout* grid, int row) {
+    control->setObjectName(Utf8(info.name));
+    auto* label = new QLabel(Utf8(info.caption), control->parentWidget());
+    label->setObjectName(Utf8(info.label));
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
 }
 
 }  // namespace
@@ -95,12 +106,8 @@ void SettingsWindow::Build() {
                 break;
             }
             case form2::ControlKind::Edit: {
-                auto* label = new QLabel(Utf8(info.caption), boxes[info.group]);
-                label->setObjectName(Utf8(info.label));
                 auto* edit = new QLineEdit(boxes[info.group]);
-                edit->setObjectName(name);
-                label->setBuddy(edit);
-                grid->addWidget(label, row, 0);
+                AddLabel(info, edit, grid, row);
                 if (key == "EditDisplayLineNum") {
                     edit->setFixedWidth(form2::kDisplayLineNumWidth);
                     grid->addWidget(edit, row, 1, Qt::AlignLeft);
@@ -109,6 +116,19 @@ void SettingsWindow::Build() {
                 }
                 connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) {
                     if (TEdit* control = model_.FindEdit(key)) control->Text = ToSjis(text);
+                });
+                break;
+            }
+            case form2::ControlKind::ComboBox: {
+                auto* combo = new QComboBox(boxes[info.group]);
+                AddLabel(info, combo, grid, row);
+                for (const form2::ChoiceInfo& choice : form2::kChoices) {
+                    if (choice.control == info.name) combo->addItem(Utf8(choice.caption), Utf8(choice.value));
+                }
+                grid->addWidget(combo, row, 1);
+                connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
+                    TComboBox* control = model_.FindComboBox(key);
+                    if (control && index >= 0) control->Value = ToSjis(combo->itemData(index).toString());
                 });
                 break;
             }
@@ -197,12 +217,27 @@ void SettingsWindow::MouseReleased(const QString& name) {
 
 void SettingsWindow::ShowModel() {
     for (const form2::ControlInfo& info : form2::kControls) {
-        if (info.kind != form2::ControlKind::Edit) continue;
-        auto* edit = findChild<QLineEdit*>(Utf8(info.name));
-        const TEdit* control = model_.FindEdit(info.name);
-        if (!edit || !control) continue;
-        const QSignalBlocker block(edit);
-        edit->setText(FromSjis(control->Text));
+        if (info.kind == form2::ControlKind::Edit) {
+            auto* edit = findChild<QLineEdit*>(Utf8(info.name));
+            const TEdit* control = model_.FindEdit(info.name);
+            if (!edit || !control) continue;
+            const QSignalBlocker block(edit);
+            edit->setText(FromSjis(control->Text));
+            continue;
+        }
+        if (info.kind != form2::ControlKind::ComboBox) continue;
+        auto* combo = findChild<QComboBox*>(Utf8(info.name));
+        const TComboBox* control = model_.FindComboBox(info.name);
+        if (!combo || !control) continue;
+        const QSignalBlocker block(combo);
+        const QString value = FromSjis(control->Value);
+        int index = combo->findData(value);
+        if (index < 0) {
+            // A value the file holds that is none of the choices stays as it is.
+            combo->addItem(value, value);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
     }
     ShowSavePathStates();
 }
@@ -242,6 +277,7 @@ void SettingsWindow::ShowSavePathStates() {
                 SetBackground(edit, control->Color == TColor::clBtnFace ? buttonFace : window);
                 break;
             }
+            case form2::ControlKind::ComboBox:
             case form2::ControlKind::Button:
                 break;
         }

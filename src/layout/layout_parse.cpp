@@ -69,7 +69,7 @@ void SetField(FieldEntry& e, int64_t length, int32_t decimals, bool numeric, boo
 
 }  // namespace
 
-void ParseLayout(WindowModel& window, FieldTable& table) {
+void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
     table.Clear();
     int32_t total = 0;
 
@@ -100,7 +100,8 @@ void ParseLayout(WindowModel& window, FieldTable& table) {
                 line = line.substr(0, marker);
                 if (!table.HasCompField) {
                     table.HasCompField = true;
-                    if (comp != 3)
+                    const bool readable = comp == 3 || (binaryComp && (comp == 0 || comp == 4 || comp == 5));
+                    if (!readable)
                         window.ShowMessage(Sjis("COMP-? 型のフィールドがあるので正しく処理できません"));
                 }
             }

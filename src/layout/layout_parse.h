@@ -8,7 +8,8 @@ namespace mirotaba {
 
 // Parses window.Memo1 into table (cleared first). Shows its messages, selects a failing line
 // in the layout pane, and sets the status text to the total length. Never throws for bad lines:
-// they set table.LayoutError.
-void ParseLayout(WindowModel& window, FieldTable& table);
+// they set table.LayoutError. With binaryComp (raw input, which holds binary COMP fields as they
+// are) a first COMP marker of COMP, COMP-4 or COMP-5 gives no message either.
+void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp = false);
 
 }  // namespace mirotaba

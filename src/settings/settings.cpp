@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "common/strutil.h"
 #include "settings/ini_file.h"
 
 namespace mirotaba {
@@ -25,6 +26,10 @@ Settings DefaultSettings() {
     s.KanjiTextPath.clear();
     s.CSVPath.clear();
     s.CSVWithEqualPath.clear();
+    s.InputCodePage.clear();
+    s.VariableRecords = false;
+    s.OutputEncoding.clear();
+    s.Utf8Bom = false;
     return s;
 }
 
@@ -55,6 +60,22 @@ void LoadSettings(const IniFile& ini, Settings& settings) {
     s.KanjiTextPath = ini.ReadString("SavePath", "KanjiTextPath", def.KanjiTextPath);
     s.CSVPath = ini.ReadString("SavePath", "CSVPath", def.CSVPath);
     s.CSVWithEqualPath = ini.ReadString("SavePath", "CSVWithEqualPath", def.CSVWithEqualPath);
+
+    s.InputCodePage = ini.ReadString("Encoding", "InputCodePage", def.InputCodePage);
+    s.VariableRecords = ini.ReadBool("Encoding", "VariableRecords", def.VariableRecords);
+    s.OutputEncoding = ini.ReadString("Encoding", "OutputEncoding", def.OutputEncoding);
+    s.Utf8Bom = ini.ReadBool("Encoding", "Utf8Bom", def.Utf8Bom);
+}
+
+bool OutputIsUtf8(const Settings& settings) {
+    return SameAsciiText(settings.OutputEncoding, "utf-8") || SameAsciiText(settings.OutputEncoding, "utf8");
+}
+
+bool KnownOutputEncoding(const std::string& encoding) {
+    for (const char* known : {"", "shift_jis", "sjis", "utf-8", "utf8"}) {
+        if (SameAsciiText(encoding, known)) return true;
+    }
+    return false;
 }
 
 }  // namespace mirotaba

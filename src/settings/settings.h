@@ -33,9 +33,19 @@ struct Settings {
     std::string KanjiTextPath;
     std::string CSVPath;
     std::string CSVWithEqualPath;
+    // Encoding (input and output code pages; each key off by default)
+    std::string InputCodePage;     // "" a text transfer; "ebcdic-930" ... a raw EBCDIC copy of the data set
+    bool VariableRecords = false;  // raw input: variable records, each led by a record descriptor word
+    std::string OutputEncoding;    // "" Shift_JIS; "utf-8" UTF-8
+    bool Utf8Bom = false;          // UTF-8 output: a byte-order mark at the start of the two CSV files
 };
 
-// Reads the nineteen keys, each with its default, into settings.
+// Whether the outputs are written as UTF-8 (OutputEncoding "utf-8" or "utf8", case ignored).
+bool OutputIsUtf8(const Settings& settings);
+// Whether OutputEncoding names an output encoding: empty, "shift_jis", "sjis", "utf-8", "utf8".
+bool KnownOutputEncoding(const std::string& encoding);
+
+// Reads the nineteen keys, then the Encoding keys, each with its default, into settings.
 void LoadSettings(const IniFile& ini, Settings& settings);
 
 // The settings as a fresh settings file gives them (every key at its default).

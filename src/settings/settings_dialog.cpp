@@ -13,6 +13,19 @@ std::string NormalizeExtension(std::string_view ext) {
     return normal;
 }
 
+namespace {
+
+// A stored value as the choice it names (letters in either case), or as it is.
+std::string ChoiceValue(std::string_view control, const std::string& stored) {
+    for (const form2::ChoiceInfo& choice : form2::kChoices) {
+        if (choice.control == control && SameAsciiText(choice.value, stored))
+            return std::string(choice.value);
+    }
+    return stored;
+}
+
+}  // namespace
+
 bool TForm2::Show(const std::string& iniPath) {
     if (visible_) return false;
     FormShow(iniPath);
@@ -45,6 +58,10 @@ void TForm2::FormShow(const std::string& iniPath) {
     EditCSVPath.Text = s.CSVPath;
     EditCSVWithEqual.Text = s.CSVWithEqualPath;
     cbDifferentNameByFileType.Checked = s.DifferentNameByFileType;
+    ComboInputCodePage.Value = ChoiceValue("ComboInputCodePage", s.InputCodePage);
+    cbVariableRecords.Checked = s.VariableRecords;
+    ComboOutputEncoding.Value = ChoiceValue("ComboOutputEncoding", s.OutputEncoding);
+    cbUtf8Bom.Checked = s.Utf8Bom;
     UpdateSavePathControls();
 }
 
@@ -76,6 +93,22 @@ bool TForm2::ButtonOKClick(const std::string& iniPath) {
         ini.WriteString("SavePath", "KanjiTextPath", EditKanjiTextPath.Text);
         ini.WriteString("SavePath", "CSVPath", EditCSVPath.Text);
         ini.WriteString("SavePath", "CSVWithEqualPath", EditCSVWithEqual.Text);
+
+        // The Encoding keys are written only when they change what the file reads as, so that a
+        // file stays without them while they keep their defaults.
+        const Settings def = DefaultSettings();
+        auto writeString = [&](std::string_view key, const std::string& value, const std::string& byDefault) {
+            if (!SameAsciiText(ini.ReadString("Encoding", key, byDefault), value)) {
+                ini.WriteString("Encoding", key, value);
+            }
+        };
+        auto writeBool = [&](std::string_view key, bool value, bool byDefault) {
+            if (ini.ReadBool("Encoding", key, byDefault) != value) ini.WriteBool("Encoding", key, value);
+        };
+        writeString("InputCodePage", ComboInputCodePage.Value, def.InputCodePage);
+        writeBool("VariableRecords", cbVariableRecords.Checked, def.VariableRecords);
+        writeString("OutputEncoding", ComboOutputEncoding.Value, def.OutputEncoding);
+        writeBool("Utf8Bom", cbUtf8Bom.Checked, def.Utf8Bom);
     }
     visible_ = false;
 
@@ -126,10 +159,18 @@ TCheckBox* TForm2::FindCheckBox(std::string_view name) {
         {"cbSameLengthOnly", &TForm2::cbSameLengthOnly},
         {"cbIgnoreIfFfhFound", &TForm2::cbIgnoreIfFfhFound},
         {"cbDifferentNameByFileType", &TForm2::cbDifferentNameByFileType},
+        {"cbVariableRecords", &TForm2::cbVariableRecords},
+        {"cbUtf8Bom", &TForm2::cbUtf8Bom},
     };
     for (const Entry& e : kBoxes) {
         if (e.name == name) return &(this->*e.member);
     }
+    return nullptr;
+}
+
+TComboBox* TForm2::FindComboBox(std::string_view name) {
+    if (name == "ComboInputCodePage") return &ComboInputCodePage;
+    if (name == "ComboOutputEncoding") return &ComboOutputEncoding;
     return nullptr;
 }
 

@@ -29,6 +29,13 @@ struct TRadioButton {
     bool Enabled = true;
 };
 
+// A drop-down list of fixed choices; Value is the settings value of the chosen one (a value that
+// is none of the choices, as the settings file may hold, is kept and shown as it is).
+struct TComboBox {
+    std::string Value;
+    bool Enabled = true;
+};
+
 struct TEdit {
     std::string Text;
     bool Enabled = true;
@@ -70,6 +77,11 @@ class TForm2 {
     TEdit EditCSVPath;
     TEdit EditCSVWithEqual;
     TCheckBox cbDifferentNameByFileType;
+    // GroupBox7 "文字コード": the Encoding keys, written only when they change what the file holds
+    TComboBox ComboInputCodePage;
+    TCheckBox cbVariableRecords;
+    TComboBox ComboOutputEncoding;
+    TCheckBox cbUtf8Bom;
 
     void SetReloadHook(ReloadHook hook) { reload_ = std::move(hook); }
 
@@ -113,6 +125,7 @@ class TForm2 {
     TCheckBox* FindCheckBox(std::string_view name);
     TRadioButton* FindRadioButton(std::string_view name);
     TEdit* FindEdit(std::string_view name);
+    TComboBox* FindComboBox(std::string_view name);
 
   private:
     ReloadHook reload_;
@@ -127,7 +140,7 @@ constexpr int kWidth = 654;
 constexpr int kHeight = 476;
 constexpr int kDisplayLineNumWidth = 36;  // pixels, EditDisplayLineNum
 
-enum class ControlKind { CheckBox, Edit, RadioButton, Button };
+enum class ControlKind { CheckBox, Edit, RadioButton, Button, ComboBox };
 
 struct GroupInfo {
     std::string_view name;
@@ -135,24 +148,25 @@ struct GroupInfo {
 };
 
 // A control and its text: the caption of a check box, radio button or button, or the text of
-// the label beside an edit box. group is empty for the two buttons.
+// the label beside an edit box or a drop-down list. group is empty for the two buttons.
 struct ControlInfo {
     std::string_view name;
     ControlKind kind;
     std::string_view group;
     std::string_view caption;
-    std::string_view label;  // the label's name, edit boxes only
+    std::string_view label;  // the label's name, edit boxes and drop-down lists only
 };
 
 constexpr GroupInfo kGroups[] = {
     {"GroupBox1", "全般"},           {"GroupBox2", "CSV"},
     {"GroupBox3", "COPY句"},         {"GroupBox4", "デフォルト拡張子"},
     {"GroupBox5", "データファイル"}, {"GroupBox6", "保存ディレクトリ"},
+    {"GroupBox7", "文字コード"},
 };
 
 // Top to bottom; the two buttons stand one above the other at the lower right.
 constexpr std::string_view kLeftColumn[] = {"GroupBox1", "GroupBox3", "GroupBox5", "GroupBox6"};
-constexpr std::string_view kRightColumn[] = {"GroupBox2", "GroupBox4"};
+constexpr std::string_view kRightColumn[] = {"GroupBox2", "GroupBox4", "GroupBox7"};
 
 // Every control, group by group, in its order inside the group.
 constexpr ControlInfo kControls[] = {
@@ -181,6 +195,11 @@ constexpr ControlInfo kControls[] = {
     {"EditCSVWithEqual", ControlKind::Edit, "GroupBox6", "各項目に=をつけたファイル", "Label6"},
     {"cbDifferentNameByFileType", ControlKind::CheckBox, "GroupBox6",
      "ファイル種類別に異なるファイル名にする", ""},
+    {"ComboInputCodePage", ControlKind::ComboBox, "GroupBox7", "データファイルの形式", "Label9"},
+    {"cbVariableRecords", ControlKind::CheckBox, "GroupBox7", "可変長レコード (各レコードの前にRDWがある)",
+     ""},
+    {"ComboOutputEncoding", ControlKind::ComboBox, "GroupBox7", "変換結果の文字コード", "Label10"},
+    {"cbUtf8Bom", ControlKind::CheckBox, "GroupBox7", "UTF-8のCSVファイルにBOMをつける", ""},
     {"ButtonOK", ControlKind::Button, "", "設定変更", ""},
     {"ButtonCancel", ControlKind::Button, "", "キャンセル", ""},
 };
@@ -208,6 +227,28 @@ constexpr std::string_view kTabOrder[] = {
     "EditCSVPath",
     "EditCSVWithEqual",
     "cbDifferentNameByFileType",
+    "ComboInputCodePage",
+    "cbVariableRecords",
+    "ComboOutputEncoding",
+    "cbUtf8Bom",
+};
+
+// The choices of the drop-down lists, in their order: the settings value and the text shown.
+struct ChoiceInfo {
+    std::string_view control;
+    std::string_view value;
+    std::string_view caption;
+};
+
+constexpr ChoiceInfo kChoices[] = {
+    {"ComboInputCodePage", "", "テキスト転送 (COMP-3は .bin から)"},
+    {"ComboInputCodePage", "ebcdic-930", "EBCDIC 930 (日本語・英大文字とカナ)"},
+    {"ComboInputCodePage", "ebcdic-939", "EBCDIC 939 (日本語・英小文字)"},
+    {"ComboInputCodePage", "ebcdic-1390", "EBCDIC 1390 (930の拡張)"},
+    {"ComboInputCodePage", "ebcdic-1399", "EBCDIC 1399 (939の拡張)"},
+    {"ComboInputCodePage", "ebcdic-037", "EBCDIC 037 (英語)"},
+    {"ComboOutputEncoding", "", "Shift_JIS"},
+    {"ComboOutputEncoding", "utf-8", "UTF-8"},
 };
 
 }  // namespace form2

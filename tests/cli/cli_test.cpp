@@ -88,7 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "mirotaba-cli: convert needs at least one data file"},
         UsageCase{
-            "settings_without_value", {"--settings"}, 2, "mirotaba-cli: option --settings needs a value"}),
+            "settings_without_value", {"--settings"}, 2, "mirotaba-cli: option --settings needs a value"},
+        UsageCase{"unknown_input",
+                  {"convert", "--input", "ebcdic-500", "d.txt"},
+                  2,
+                  "mirotaba-cli: unknown input ebcdic-500 (text, ebcdic-930, ebcdic-939, ebcdic-1390, "
+                  "ebcdic-1399 or ebcdic-037)"},
+        UsageCase{"unknown_output_encoding",
+                  {"convert", "--output-encoding=euc-jp", "d.txt"},
+                  2,
+                  "mirotaba-cli: unknown output encoding euc-jp (shift_jis or utf-8)"},
+        UsageCase{"input_without_value",
+                  {"convert", "d.txt", "--input"},
+                  2,
+                  "mirotaba-cli: option --input needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Converting
@@ -364,7 +377,11 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
         std::vector<std::pair<std::string, std::string>> files;  // name and bytes
         std::vector<std::string> layout;                         // the layout option and its file
         std::string data;
+        std::vector<std::string> more = {};  // options after the layout
     };
+    // Seven records of the raw code page 930 sample (five, then its first two again).
+    const std::string raw930 = ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/orders930.dat");
+    ASSERT_EQ(raw930.size(), 5u * 92u);
     const std::vector<Case> cases = {
         {"layout_file", {{"s.ini", settings}, {"l.cfg", "X2\r\nN1\r\nS3\r\n"}, {"D.txt", plain}},
          {"--layout", "l.cfg"}, "D.txt"},
@@ -380,6 +397,11 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
          {{"s.ini", settings}, {"p.cfg", "X1\r\n3C3\r\nX1\r\n"}, {"D.txt", packedText},
           {"D.bin", packedBinary}},
          {"--layout", "p.cfg"}, "D.txt"},
+        {"raw_ebcdic",
+         {{"s.ini", settings},
+          {"o.cpy", ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/orders930.txt")},
+          {"D.dat", raw930 + raw930.substr(0, 2 * 92)}},
+         {"--copybook", "o.cpy"}, "D.dat", {"--input", "ebcdic-930"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,6 +410,7 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
         auto run = [&](const std::string& range) {
             std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", c.layout[0],
                                              dir.File(c.layout[1])};
+            args.insert(args.end(), c.more.begin(), c.more.end());
             if (!range.empty()) args.insert(args.end(), {"--records", range});
             args.push_back(dir.File(c.data));
             return RunCli(args);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -188,6 +189,87 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(Lines(ReadFile(ws.File("orders-SJIS.csv"))).size(), 15u);
+}
+
+// The EBCDIC sample (code page 930, one binary copy of the data set) converts with its own COPY
+// clause: kanji, mixed text, zoned, packed and binary fields, no .bin and no .tmp.
+TEST(CliCopybook, EbcdicSampleConverts) {
+    TempDir dir;
+    for (const char* name : {"orders930.txt", "orders930.dat"}) {
+        std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name, dir.File(name));
+    }
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = dir.File("mirotaba.ini");
+    const test::CliOutcome o =
+        test::RunCli({"convert", "--input=ebcdic-930", dir.File("orders930.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> csv = Lines(ReadFile(dir.File("orders930-SJIS.csv")));
+    ASSERT_EQ(csv.size(), 10u);
+    EXPECT_EQ(csv[4],
+              Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
+    EXPECT_EQ(csv[5],
+              Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
+                   "+0002,ｼｷﾕｳ  至急配送"));
+    EXPECT_EQ(csv[7],
+              Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
+                   "+0001,ﾍﾝﾋﾟﾝ  返品"));
+    const std::vector<std::string> text = Lines(ReadFile(dir.File("SJIS-orders930.txt")));
+    ASSERT_EQ(text.size(), 5u);
+    // Every record keeps its width: the shift bytes of the memo are blanks.
+    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 5 + 24);
+    EXPECT_FALSE(test::Exists(dir.File("orders930.tmp")));
+}
+
+// UTF-8 output: the Shift_JIS files of the same run, each converted by iconv (CP932 to UTF-8),
+// header rows included, named UTF8 in place of SJIS; only the two CSV files get the byte-order
+// mark, and only when asked for it (on the command line or in the settings file).
+TEST(CliCopybook, Utf8OutputIsTheShiftJisOutputConverted) {
+    if (std::system("command -v iconv >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "the iconv command is missing: it is the judge of the UTF-8 files";
+    }
+    Workspace ws;
+    ASSERT_EQ(Convert(ws, {"--copybook", "orders.txt", "orders.dat"}).status, 0);
+    auto iconvUtf8 = [&](const std::string& name) {
+        const std::string command =
+            "iconv -f CP932 -t UTF-8 '" + ws.File(name) + "' >'" + ws.File("judge") + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+        return ReadFile(ws.File("judge"));
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string settings;
+        bool bom;
+    } cases[] = {
+        {"option", {"--output-encoding=utf-8"}, "", false},
+        {"option_bom", {"--output-encoding=UTF8", "--bom"}, "", true},
+        {"settings", {}, "[Encoding]\r\nOutputEncoding=utf-8\r\nUtf8Bom=1\r\n", true},
+        {"bom_alone", {"--bom"}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(ws.File("mirotaba.ini"), c.settings);
+        for (const char* name : {"UTF8-orders.txt", "orders-UTF8.csv", "EQ-orders-UTF8.csv"}) {
+            std::filesystem::remove(ws.File(name));
+        }
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--copybook", "orders.txt", "orders.dat"}) args.push_back(a);
+        const test::CliOutcome o = Convert(ws, args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        if (c.args == std::vector<std::string>{"--bom"}) {
+            // Without UTF-8 output the byte-order mark has no effect.
+            EXPECT_FALSE(test::Exists(ws.File("orders-UTF8.csv")));
+            continue;
+        }
+        EXPECT_EQ(o.out, ws.File("UTF8-orders.txt") + "\n" + ws.File("orders-UTF8.csv") + "\n" +
+                             ws.File("EQ-orders-UTF8.csv") + "\n");
+        EXPECT_EQ(ReadFile(ws.File("UTF8-orders.txt")), iconvUtf8("SJIS-orders.txt"));
+        const std::string mark = c.bom ? bom : "";
+        EXPECT_EQ(ReadFile(ws.File("orders-UTF8.csv")), mark + iconvUtf8("orders-SJIS.csv"));
+        EXPECT_EQ(ReadFile(ws.File("EQ-orders-UTF8.csv")), mark + iconvUtf8("EQ-orders-SJIS.csv"));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,7 @@ class SettingsWindowTest : public QObject {
     void savePathStates();
     void okButton_data();
     void okButton();
+    void encodingChoices();
     void cancelWays_data();
     void cancelWays();
     void menuWhileOpenKeepsEdits();
@@ -165,9 +167,11 @@ void SettingsWindowTest::arrangement() {
     QVERIFY(box("GroupBox2").left() > left[0].right());
     QCOMPARE(box("GroupBox4").left(), box("GroupBox2").left());
     QVERIFY(box("GroupBox4").top() > box("GroupBox2").bottom());
+    QCOMPARE(box("GroupBox7").left(), box("GroupBox2").left());
+    QVERIFY(box("GroupBox7").top() > box("GroupBox4").bottom());
     const QRect ok = box("ButtonOK");
     const QRect cancel = box("ButtonCancel");
-    QVERIFY(ok.top() > box("GroupBox4").bottom());
+    QVERIFY(ok.top() > box("GroupBox7").bottom());
     QVERIFY(cancel.top() > ok.bottom());
     QVERIFY(ok.left() > left[0].right());
     QVERIFY(cancel.bottom() > left[3].top());
@@ -183,19 +187,22 @@ void SettingsWindowTest::keyboardOrder() {
     Find<QCheckBox>(dialog, "cbShowKanjiStr")->setFocus();
 
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 24; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     // Tabbing moves into a radio group at its checked button only.
+    // clang-format off
     const QStringList expected = {
         "cbShowKanjiStr",     "EditDisplayLineNum", "cbAllQuote",       "cbComma2Period",
         "cbRightTrim",        "cbTrimLeadingZero",  "cbNeedEqFile",     "cbCommentAfterSemicolon",
         "EditDataExt",        "EditCopyLibExt",     "EditConfigExt",    "cbSameLengthOnly",
         "cbIgnoreIfFfhFound", "ButtonOK",           "ButtonCancel",     "rbSpecifySaveDirectory",
         "EditKanjiTextPath",  "EditCSVPath",        "EditCSVWithEqual", "cbDifferentNameByFileType",
+        "ComboInputCodePage", "cbVariableRecords",  "ComboOutputEncoding", "cbUtf8Bom",  // the encoding group
         "cbShowKanjiStr",
     };
+    // clang-format on
     QCOMPARE(order, expected);
 }
 
@@ -316,6 +323,31 @@ void SettingsWindowTest::okButton() {
     QCOMPARE(window->Form().Config.DisplayLineNum, written);
     QCOMPARE(window->Form().Config.DataExt, std::string(".dat"));
     QCOMPARE(window->Form().Config.KanjiTextPath, Sjis("漢字"));
+}
+
+// The encoding group: the drop-down lists show the stored choice (a value that is none of the
+// choices as it is) and write the one picked; keys left alone are not written.
+void SettingsWindowTest::encodingChoices() {
+    TempDir dir;
+    WriteFile(dir.File("mirotaba.ini"), "[Encoding]\r\nOutputEncoding=utf-16\r\n");
+    auto window = OpenWindow(dir);
+    gui::SettingsWindow* dialog = OpenDialog(*window);
+    auto* input = Find<QComboBox>(dialog, "ComboInputCodePage");
+    auto* output = Find<QComboBox>(dialog, "ComboOutputEncoding");
+    QCOMPARE(input->currentText(), QStringLiteral("テキスト転送 (COMP-3は .bin から)"));
+    QCOMPARE(input->count(), 6);
+    QCOMPARE(output->currentText(), QStringLiteral("utf-16"));
+    input->setCurrentIndex(input->findData(QStringLiteral("ebcdic-939")));
+    output->setCurrentIndex(output->findData(QStringLiteral("utf-8")));
+    Click(dialog->Control(QStringLiteral("cbVariableRecords")));
+    Click(dialog->Control(QStringLiteral("ButtonOK")));
+    QVERIFY(!dialog->isVisible());
+    const std::string text = ReadFile(dir.File("mirotaba.ini"));
+    const std::string encoding =
+        "[Encoding]\r\nOutputEncoding=utf-8\r\nInputCodePage=ebcdic-939\r\nVariableRecords=1\r\n";
+    QCOMPARE(text.substr(0, text.find("[General]")), encoding);
+    QCOMPARE(window->Form().Config.InputCodePage, std::string("ebcdic-939"));
+    QVERIFY(OutputIsUtf8(window->Form().Config));
 }
 
 // ---- Cancel ------------------------------------------------------------------------------

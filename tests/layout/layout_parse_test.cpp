@@ -314,5 +314,30 @@ TEST(LayoutParseFile, ParsesALayoutFile) {
     EXPECT_EQ(w.model.Status(), TotalText(51));
 }
 
+// Raw input holds binary COMP fields as they are: a first marker of COMP, COMP-4 or COMP-5 gives
+// no message there, the floating-point kinds still do. The entries are the same either way.
+TEST(LayoutParse, BinaryCompMarkersWithRawInput) {
+    const struct {
+        const char* line;
+        int32_t comp;
+        bool message;
+    } cases[] = {{"S9C", 0, false}, {"9C4", 4, false}, {"S18C5", 5, false}, {"5C3", 3, false},
+                 {"S4C1", 1, true}, {"S4C2", 2, true}, {"4C6", 6, true}};
+    for (const auto& c : cases) {
+        for (bool binaryComp : {false, true}) {
+            SCOPED_TRACE(std::string(c.line) + (binaryComp ? " raw" : " text"));
+            FakeWindow w;
+            w.model.Memo1.Add(c.line);
+            FieldTable table;
+            ParseLayout(w.model, table, binaryComp);
+            EXPECT_EQ(table.At(0).FieldComp, c.comp);
+            EXPECT_TRUE(table.HasCompField);
+            const bool shown = c.comp != 3 && (!binaryComp || c.message);
+            EXPECT_EQ(w.ops.messages,
+                      shown ? std::vector<std::string>{kCompMessage} : std::vector<std::string>{});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mirotaba

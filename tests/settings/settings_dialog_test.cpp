@@ -223,6 +223,41 @@ TEST(SettingsDialogOK, WritesEveryKeyInOrder) {
     EXPECT_EQ(form.EditDataExt.Text, "");
 }
 
+// The Encoding keys reach the file only when they change what it reads as: a file written with
+// their defaults has no Encoding section, and a value written in other letters stays as it is.
+TEST(SettingsDialogOK, EncodingKeysOnlyWhenTheyChange) {
+    TempDir dir;
+    const std::string path = dir.File("a.ini");
+    TForm2 form;
+    form.Show(path);
+    EXPECT_EQ(form.ComboInputCodePage.Value, "");
+    EXPECT_EQ(form.ComboOutputEncoding.Value, "");
+    EXPECT_FALSE(form.cbVariableRecords.Checked);
+    EXPECT_FALSE(form.cbUtf8Bom.Checked);
+    form.ComboInputCodePage.Value = "ebcdic-939";
+    form.cbUtf8Bom.Checked = true;
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    const std::string written = ReadFile(path);
+    EXPECT_EQ(written.substr(written.find("[Encoding]")),
+              "[Encoding]\r\nInputCodePage=ebcdic-939\r\nUtf8Bom=1\r\n");
+
+    form.Show(path);
+    EXPECT_EQ(form.ComboInputCodePage.Value, "ebcdic-939");
+    form.ComboInputCodePage.Value = "";  // back to the default: written, since the file holds another
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    const std::string again = ReadFile(path);
+    EXPECT_EQ(again.substr(again.find("[Encoding]")), "[Encoding]\r\nInputCodePage=\r\nUtf8Bom=1\r\n");
+
+    WriteFile(path, "[Encoding]\r\nInputCodePage=EBCDIC-930\r\nOutputEncoding=UTF-8\r\n");
+    form.Show(path);
+    EXPECT_EQ(form.ComboInputCodePage.Value, "ebcdic-930");
+    EXPECT_EQ(form.ComboOutputEncoding.Value, "utf-8");
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    const std::string kept = ReadFile(path);
+    EXPECT_EQ(kept.substr(0, kept.find("[General]")),
+              "[Encoding]\r\nInputCodePage=EBCDIC-930\r\nOutputEncoding=UTF-8\r\n");
+}
+
 TEST(SettingsDialogOK, SameDirectoryByMouseWritesDifferentNamesOn) {
     TempDir dir;
     const std::string path = dir.File("a.ini");
@@ -365,6 +400,13 @@ TEST(SettingsDialogTexts, TablesNameEveryControlOnce) {
             case form2::ControlKind::Edit:
                 EXPECT_NE(form.FindEdit(c.name), nullptr);
                 EXPECT_FALSE(c.label.empty());
+                break;
+            case form2::ControlKind::ComboBox:
+                EXPECT_NE(form.FindComboBox(c.name), nullptr);
+                EXPECT_FALSE(c.label.empty());
+                EXPECT_TRUE(
+                    std::any_of(std::begin(form2::kChoices), std::end(form2::kChoices),
+                                [&](const form2::ChoiceInfo& choice) { return choice.control == c.name; }));
                 break;
             case form2::ControlKind::Button:
                 EXPECT_TRUE(c.group.empty());

@@ -87,6 +87,30 @@ TEST(Settings, EveryKeyIsRead) {
         "CSVPath=csv\nCSVWithEqualPath=eq\n");
 }
 
+// The Encoding keys: off without the section; read as written.
+TEST(Settings, EncodingKeys) {
+    TempDir dir;
+    Settings s = Load(dir.File("none.ini"));
+    EXPECT_EQ(s.InputCodePage, "");
+    EXPECT_FALSE(s.VariableRecords);
+    EXPECT_EQ(s.OutputEncoding, "");
+    EXPECT_FALSE(s.Utf8Bom);
+    EXPECT_FALSE(OutputIsUtf8(s));
+    WriteFile(dir.File("a.ini"),
+              "[Encoding]\r\nInputCodePage=ebcdic-930\r\nVariableRecords=1\r\nOutputEncoding=UTF-"
+              "8\r\nUtf8Bom=1\r\n");
+    s = Load(dir.File("a.ini"));
+    EXPECT_EQ(s.InputCodePage, "ebcdic-930");
+    EXPECT_TRUE(s.VariableRecords);
+    EXPECT_EQ(s.OutputEncoding, "UTF-8");
+    EXPECT_TRUE(s.Utf8Bom);
+    EXPECT_TRUE(OutputIsUtf8(s));
+    for (const char* known : {"", "shift_jis", "SJIS", "utf-8", "Utf8"})
+        EXPECT_TRUE(KnownOutputEncoding(known)) << known;
+    for (const char* unknown : {"utf-16", "euc-jp", " utf-8"})
+        EXPECT_FALSE(KnownOutputEncoding(unknown)) << unknown;
+}
+
 // One settings file each; every field not named keeps its default.
 struct LoadCase {
     const char* name;

@@ -1,0 +1,86 @@
+// Raw EBCDIC records: any layout, any bytes, any of the code pages, fixed or variable records.
+//
+// Input: one flag byte (code page: value mod 5, 930 939 1390 1399 037; 8: variable records led by a
+// descriptor word), the layout text, the separator line, then the raw file.
+//
+// Checked: a whole fixed record decodes to the merged record's width (every field at its width
+// in a merged record: text, kanji and zoned fields at their bytes, packed and binary fields at
+// sign and digits), so the rendering cuts it where the text transfer would have been cut; a
+// record of any length decodes to DecodedLength bytes; the counting pass (lengths only) and the
+// main pass (decoded records) see the same records and stop at the same leftover, which lies
+// within the file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fileio.h"
+#include "convert/ebcdic.h"
+#include "convert/record_messages.h"
+#include "fuzz_support.h"
+#include "layout/layout_parse.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba::fuzz {
+namespace {
+
+constexpr EbcdicCodePage kPages[] = {EbcdicCodePage::Cp930, EbcdicCodePage::Cp939, EbcdicCodePage::Cp1390,
+                                     EbcdicCodePage::Cp1399, EbcdicCodePage::Cp037};
+
+void Check(std::string_view data) {
+    const uint8_t flags = TakeByte(data);
+    const std::vector<std::string> parts = SplitParts(data, 2);
+    test::FakeWindow w;
+    w.model.Memo1.SetText(parts[0]);
+    FieldTable table;
+    ParseLayout(w.model, table, true);
+    if (table.LayoutError) return;
+    const size_t fieldCount = table.FieldCount();
+    int64_t mergedWidth = 0;
+    for (size_t i = 0; i < fieldCount; ++i) {
+        const FieldEntry& e = table.entries[i];
+        // Floating-point kinds take nothing and give nothing.
+        if (e.FieldComp != -1 && e.FieldComp != 0 && e.FieldComp != 3 && e.FieldComp != 4 && e.FieldComp != 5)
+            return;
+        mergedWidth += e.FieldComp == -1 ? e.FieldLength : int64_t{e.FieldLength} + 1;
+    }
+    if (mergedWidth > (1 << 16)) return;  // keep the inputs small
+
+    const EbcdicDecoder decoder(table, TablesFor(kPages[flags % 5]));
+    FUZZ_CHECK(decoder.DecodedBytes() == static_cast<size_t>(mergedWidth),
+               "a whole record has the merged width");
+    RecordMessages messages(w.model);
+    const std::string& raw = parts[1];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+    std::string out;
+    for (size_t n : {raw.size(), std::min(raw.size(), decoder.RecordBytes())}) {
+        decoder.Decode(bytes, n, out, messages);
+        FUZZ_CHECK(out.size() == decoder.DecodedLength(n), "a record decodes to DecodedLength bytes");
+    }
+
+    const std::string path = Scratch::Get().File("raw.dat");
+    test::WriteFile(path, raw);
+    io::InputFile file(path);
+    EbcdicRecordSource source(file, decoder, (flags & 8) != 0, messages);
+    std::vector<size_t> counted;
+    size_t length = 0;
+    while (source.Skip(length)) counted.push_back(length);
+    const std::string leftover = source.Leftover();
+    source.Rewind();
+    std::vector<size_t> decoded;
+    char* record = nullptr;
+    while (source.NextInPlace(record, length)) decoded.push_back(length);
+    FUZZ_CHECK(counted == decoded, "the counting pass and the main pass see the same records");
+    FUZZ_CHECK(source.Leftover() == leftover, "both passes stop at the same leftover");
+    FUZZ_CHECK(leftover.empty() || !raw.empty(), "an empty file leaves nothing over");
+}
+
+}  // namespace
+}  // namespace mirotaba::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    mirotaba::fuzz::Check(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}

@@ -1,0 +1,443 @@
+#include "convert/ebcdic.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "common/cp932.h"
+#include "common/errors.h"
+#include "common/strutil.h"
+#include "convert/conversion.h"
+#include "convert/record_messages.h"
+
+namespace mirotaba {
+
+namespace {
+
+constexpr unsigned char kShiftOut = 0x0E;
+constexpr unsigned char kShiftIn = 0x0F;
+constexpr size_t kReadChunk = 1 << 20;
+constexpr size_t kRdwBytes = 4;
+constexpr int32_t kBinaryDigitsMax = 18;
+
+// The code pages and their iconv names. The tables are built from iconv because glibc knows these
+// five; a code page it does not know would get a generated mapping instead (its 256 single bytes
+// and its double-byte plane to Unicode, for instance from an ICU .ucm file, as tools/ makes
+// cp932_table.inc), each code put through Utf8ToCp932 into the same EbcdicTables.
+struct CodePageName {
+    std::string_view setting;
+    EbcdicCodePage codePage;
+    const char* iconvName;
+};
+
+constexpr CodePageName kCodePages[] = {
+    {"ebcdic-930", EbcdicCodePage::Cp930, "IBM930"},    {"ebcdic-939", EbcdicCodePage::Cp939, "IBM939"},
+    {"ebcdic-1390", EbcdicCodePage::Cp1390, "IBM1390"}, {"ebcdic-1399", EbcdicCodePage::Cp1399, "IBM1399"},
+    {"ebcdic-037", EbcdicCodePage::Cp037, "IBM037"},
+};
+
+// Converts in as one piece from the initial shift state; the bytes written, or -1 when iconv
+// refuses it.
+int Convert(iconv_t cd, const char* in, size_t inBytes, char* out, size_t outBytes) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(in);
+    char* outPtr = out;
+    size_t inLeft = inBytes;
+    size_t outLeft = outBytes;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return -1;
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return -1;
+    return static_cast<int>(outPtr - out);
+}
+
+std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
+    iconv_t cd = iconv_open("CP932", name.iconvName);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw AppError(Sjis("コードページ ") + name.iconvName +
+                       Sjis(" から Shift_JIS への変換表がありません (iconv が対応していません)"));
+    }
+    auto tables = std::make_unique<EbcdicTables>();
+    tables->doubleByte = name.codePage != EbcdicCodePage::Cp037;
+    char out[16];
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        if (tables->doubleByte && (b == kShiftOut || b == kShiftIn)) {
+            tables->single[static_cast<size_t>(b)] = ' ';
+        } else {
+            // A lone lead byte would take the next byte into its character.
+            const bool one = Convert(cd, &in, 1, out, sizeof out) == 1 &&
+                             !IsSjisLeadByte(static_cast<unsigned char>(out[0]));
+            tables->single[static_cast<size_t>(b)] = one ? out[0] : '?';
+        }
+    }
+    tables->pairs.assign(1 << 16, std::array<char, 2>{kGetaMark[0], kGetaMark[1]});
+    if (tables->doubleByte) {
+        // Double-byte codes have both bytes in 0x40..0xFE (0x4040 is the double-byte blank).
+        for (int high = 0x40; high <= 0xFE; ++high) {
+            for (int low = 0x40; low <= 0xFE; ++low) {
+                const char in[4] = {static_cast<char>(kShiftOut), static_cast<char>(high),
+                                    static_cast<char>(low), static_cast<char>(kShiftIn)};
+                if (Convert(cd, in, sizeof in, out, sizeof out) == 2 &&
+                    IsSjisLeadByte(static_cast<unsigned char>(out[0]))) {
+                    tables->pairs[static_cast<size_t>(high << 8 | low)] = {out[0], out[1]};
+                }
+            }
+        }
+    }
+    iconv_close(cd);
+    return tables;
+}
+
+int32_t BinaryBytes(int32_t digits) {
+    return digits <= 4 ? 2 : digits <= 9 ? 4 : 8;
+}
+
+std::string Position(uint64_t offset) {
+    return Sjis("バイト位置 ") + IntToStr(static_cast<long long>(offset));
+}
+
+}  // namespace
+
+bool ParseInputCodePage(std::string_view name, EbcdicCodePage& codePage) {
+    if (name.empty() || SameAsciiText(name, "text")) {
+        codePage = EbcdicCodePage::None;
+        return true;
+    }
+    for (const CodePageName& known : kCodePages) {
+        if (SameAsciiText(name, known.setting)) {
+            codePage = known.codePage;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RawEbcdicInput(const Settings& settings) {
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    return ParseInputCodePage(settings.InputCodePage, codePage) && codePage != EbcdicCodePage::None;
+}
+
+const EbcdicTables& TablesFor(EbcdicCodePage codePage) {
+    static std::mutex mutex;
+    static std::unique_ptr<EbcdicTables> built[std::size(kCodePages)];
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (size_t i = 0; i < std::size(kCodePages); ++i) {
+        if (kCodePages[i].codePage != codePage) continue;
+        if (!built[i]) built[i] = BuildTables(kCodePages[i]);
+        return *built[i];
+    }
+    throw AppError(Sjis("入力のコードページが指定されていません"));
+}
+
+// ---- The decoder ---------------------------------------------------------------------------
+
+EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables) : tables_(tables) {
+    const size_t count = table.FieldCount();
+    std::vector<bool> kanji(count, false);
+    for (const KanjiSpan& span : table.spans) {
+        if (span.Entry >= 0 && static_cast<size_t>(span.Entry) < count)
+            kanji[static_cast<size_t>(span.Entry)] = true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const FieldEntry& e = table.entries[i];
+        Field f;
+        f.entry = i;
+        f.digits = e.FieldLength;
+        f.isSigned = e.FieldIsSigned;
+        switch (e.FieldComp) {
+            case -1:
+                f.kind = kanji[i] ? Kind::Kanji : e.FieldIsNumeric ? Kind::Numeric : Kind::Text;
+                f.rawBytes = static_cast<size_t>(e.FieldLength);
+                break;
+            case 3:
+                f.kind = Kind::Packed;
+                f.rawBytes = static_cast<size_t>(PackedBytes(e.FieldLength));
+                break;
+            case 0:
+            case 4:
+            case 5:
+                f.kind = Kind::Binary;
+                f.rawBytes = static_cast<size_t>(BinaryBytes(e.FieldLength));
+                break;
+            default:
+                // Other COMP kinds (floating point) are not read, as in the merge.
+                f.kind = Kind::Nothing;
+                break;
+        }
+        recordBytes_ += f.rawBytes;
+        fields_.push_back(f);
+    }
+    decodedBytes_ = DecodedLength(recordBytes_);
+    for (int b = 0; b < 256; ++b) {
+        high_[static_cast<size_t>(b)] = PackedHighDigit(static_cast<unsigned char>(b));
+        low_[static_cast<size_t>(b)] = PackedLowDigit(static_cast<unsigned char>(b));
+    }
+}
+
+size_t EbcdicDecoder::DecodedLength(size_t rawBytes) const {
+    size_t length = 0;
+    for (const Field& f : fields_) {
+        if (f.kind == Kind::Packed || f.kind == Kind::Binary) {
+            // A number cut short by the end of the record gives nothing.
+            if (rawBytes < f.rawBytes) return length;
+            length += static_cast<size_t>(f.digits) + 1;
+        } else {
+            length += std::min(rawBytes, f.rawBytes);
+        }
+        rawBytes -= std::min(rawBytes, f.rawBytes);
+    }
+    return length + rawBytes;
+}
+
+char* EbcdicDecoder::DecodeText(const unsigned char* raw, size_t n, char* out) const {
+    const char* const single = tables_.single.data();
+    size_t i = 0;
+    // Single-byte text up to the first shift byte (most fields hold none).
+    for (; i < n; ++i) {
+        const unsigned char b = raw[i];
+        if (tables_.doubleByte && (b == kShiftOut || b == kShiftIn)) break;
+        out[i] = single[b];
+    }
+    out += i;
+    bool doubleByte = false;
+    while (i < n) {
+        const unsigned char b = raw[i];
+        if (b == kShiftOut || b == kShiftIn) {
+            // The shift byte keeps its place as a blank.
+            *out++ = ' ';
+            doubleByte = b == kShiftOut;
+            ++i;
+        } else if (!doubleByte) {
+            *out++ = single[b];
+            ++i;
+        } else if (i + 1 < n && raw[i + 1] != kShiftOut && raw[i + 1] != kShiftIn) {
+            std::memcpy(out, tables_.pairs[static_cast<size_t>(b << 8 | raw[i + 1])].data(), 2);
+            out += 2;
+            i += 2;
+        } else {
+            // Half of a double-byte character, cut by the field's end or a shift byte.
+            *out++ = '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+char* EbcdicDecoder::DecodeKanji(const unsigned char* raw, size_t n, char* out) const {
+    size_t i = 0;
+    for (; i + 1 < n; i += 2, out += 2) {
+        std::memcpy(out, tables_.pairs[static_cast<size_t>(raw[i] << 8 | raw[i + 1])].data(), 2);
+    }
+    if (i < n) *out++ = '?';
+    return out;
+}
+
+char* EbcdicDecoder::DecodeBinary(const Field& field, const unsigned char* raw, char* out,
+                                  RecordMessages& messages) const {
+    uint64_t value = 0;
+    for (size_t k = 0; k < field.rawBytes; ++k) value = value << 8 | raw[k];
+    const unsigned bits = static_cast<unsigned>(field.rawBytes * 8);
+    const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    const bool negative = field.isSigned && ((value >> (bits - 1)) & 1) != 0;
+    uint64_t magnitude = negative ? (~value + 1) & mask : value;
+    // The sign, then the digits right-aligned in the field's width.
+    *out++ = negative ? '-' : '+';
+    const auto digits = static_cast<size_t>(field.digits);
+    for (size_t j = digits; j-- > 0;) {
+        out[j] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (magnitude != 0) {
+        std::memset(out, '?', digits);
+        messages.BinaryOverflow(field.entry);
+    }
+    return out + digits;
+}
+
+char* EbcdicDecoder::DecodePacked(const Field& field, const unsigned char* raw, char* out) const {
+    // As the merge writes it: the sign (the low half of the last byte) first, then the digits;
+    // with an even digit count the high half of the first byte is a filler.
+    const size_t n = field.rawBytes;
+    *out++ = low_[raw[n - 1]];
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 1 == n) {
+            *out++ = high_[raw[k]];
+        } else if (k == 0 && field.digits % 2 == 0) {
+            *out++ = low_[raw[k]];
+        } else {
+            *out++ = high_[raw[k]];
+            *out++ = low_[raw[k]];
+        }
+    }
+    return out;
+}
+
+void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::string& out,
+                           RecordMessages& messages) const {
+    out.resize(rawBytes == recordBytes_ ? decodedBytes_ : DecodedLength(rawBytes));
+    char* o = out.data();
+    size_t at = 0;
+    for (const Field& f : fields_) {
+        const size_t n = std::min(f.rawBytes, rawBytes - at);
+        const unsigned char* p = raw + at;
+        switch (f.kind) {
+            case Kind::Text:
+                o = DecodeText(p, n, o);
+                break;
+            case Kind::Kanji:
+                o = DecodeKanji(p, n, o);
+                break;
+            case Kind::Numeric:
+                for (size_t k = 0; k < n; ++k) o[k] = tables_.single[p[k]];
+                o += n;
+                break;
+            case Kind::Packed:
+            case Kind::Binary:
+                if (n < f.rawBytes) return;  // cut short by the end of the record: nothing
+                o = f.kind == Kind::Packed ? DecodePacked(f, p, o) : DecodeBinary(f, p, o, messages);
+                break;
+            case Kind::Nothing:
+                break;
+        }
+        at += n;
+    }
+    // Bytes behind the last field (a longer variable record) as text.
+    if (at < rawBytes) DecodeText(raw + at, rawBytes - at, o);
+}
+
+// ---- The records of a raw file ----------------------------------------------------------
+
+EbcdicRecordSource::EbcdicRecordSource(io::InputFile& file, const EbcdicDecoder& decoder, bool rdw,
+                                       RecordMessages& messages)
+    : file_(file),
+      decoder_(decoder),
+      rdw_(rdw),
+      messages_(messages),
+      buffer_(kReadChunk),
+      fileSize_(file.Size()) {}
+
+size_t EbcdicRecordSource::Ensure(size_t n) {
+    while (end_ - pos_ < n && !fileDone_) {
+        if (pos_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+            end_ -= pos_;
+            pos_ = 0;
+        }
+        if (buffer_.size() < n || buffer_.size() - end_ < kReadChunk / 2) {
+            buffer_.resize(std::max(buffer_.size() * 2, n + kReadChunk));
+        }
+        const size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        if (got == 0) fileDone_ = true;
+        end_ += got;
+    }
+    return end_ - pos_;
+}
+
+bool EbcdicRecordSource::NextRaw(const unsigned char*& raw, size_t& rawBytes) {
+    if (!leftover_.empty()) return false;
+    size_t available = 0;
+    size_t take = 0;  // the bytes of the record with its descriptor word
+    size_t skip = 0;  // the descriptor word
+    if (!rdw_) {
+        const size_t length = decoder_.RecordBytes();
+        // A record longer than what the file still holds is not read into memory.
+        const uint64_t rest = fileSize_ > offset_ ? fileSize_ - offset_ : 0;
+        available = rest < length ? static_cast<size_t>(rest) : Ensure(std::max<size_t>(length, 1));
+        if (available == 0) return false;
+        if (length == 0 || available < length) {
+            leftover_ = Position(offset_) + Sjis(" から後ろの ") +
+                        IntToStr(static_cast<long long>(available)) + Sjis(" バイトはレコードの長さ (") +
+                        IntToStr(static_cast<long long>(length)) +
+                        Sjis(" バイト) に足りないので変換しませんでした");
+            return false;
+        }
+        take = length;
+    } else {
+        available = Ensure(kRdwBytes);
+        if (available == 0) return false;
+        const auto* word = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
+        const size_t length = available < kRdwBytes ? 0 : static_cast<size_t>(word[0] << 8 | word[1]);
+        if (available < kRdwBytes || length < kRdwBytes || word[2] != 0 || word[3] != 0) {
+            leftover_ = Position(offset_) +
+                        Sjis(" のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした");
+            return false;
+        }
+        available = Ensure(length);
+        if (available < length) {
+            leftover_ = Position(offset_) + Sjis(" のレコード (RDW の長さ ") +
+                        IntToStr(static_cast<long long>(length)) +
+                        Sjis(" バイト) がファイルの終わりで切れているので変換しませんでした");
+            return false;
+        }
+        take = length;
+        skip = kRdwBytes;
+    }
+    raw = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_ + skip);
+    rawBytes = take - skip;
+    pos_ += take;
+    offset_ += take;
+    return true;
+}
+
+bool EbcdicRecordSource::NextInPlace(char*& record, size_t& length) {
+    const unsigned char* raw = nullptr;
+    size_t rawBytes = 0;
+    if (!NextRaw(raw, rawBytes)) return false;
+    decoder_.Decode(raw, rawBytes, record_, messages_);
+    record = record_.data();
+    length = record_.size();
+    return true;
+}
+
+bool EbcdicRecordSource::Skip(size_t& length) {
+    const unsigned char* raw = nullptr;
+    size_t rawBytes = 0;
+    if (!NextRaw(raw, rawBytes)) return false;
+    length = rawBytes == decoder_.RecordBytes() ? decoder_.DecodedBytes() : decoder_.DecodedLength(rawBytes);
+    return true;
+}
+
+void EbcdicRecordSource::Rewind() {
+    StartAt(0, 0);
+}
+
+void EbcdicRecordSource::StartAt(uint64_t offset, uint64_t) {
+    file_.Seek(offset);
+    fileSize_ = file_.Size();
+    pos_ = 0;
+    end_ = 0;
+    offset_ = offset;
+    fileDone_ = false;
+    leftover_.clear();
+}
+
+void MarkBinaryFieldsPacked(FieldTable& table) {
+    for (FieldEntry& e : table.entries) {
+        if (e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) e.FieldComp = 3;
+    }
+}
+
+void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage) {
+    // Binary fields hold at most 8 bytes: 18 digits.
+    const FieldTable& table = context.table;
+    for (size_t i = 0; i < table.FieldCount(); ++i) {
+        const FieldEntry& e = table.entries[i];
+        if ((e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) && e.FieldLength > kBinaryDigitsMax) {
+            context.window.ShowMessage(IntToStr(static_cast<long long>(i)) +
+                                       Sjis(" 番目の2進数項目の桁数が18を超えています"));
+            return;
+        }
+    }
+    const EbcdicTables& tables = TablesFor(codePage);
+    const EbcdicDecoder decoder(context.table, tables);
+    MarkBinaryFieldsPacked(context.table);
+    RecordMessages messages(context.window);
+    const bool rdw = context.settings.VariableRecords;
+    ConvertDataFile(context, dataPath, [&](io::InputFile& input) -> std::unique_ptr<RecordSource> {
+        return std::make_unique<EbcdicRecordSource>(input, decoder, rdw, messages);
+    });
+    messages.Finish();
+}
+
+}  // namespace mirotaba

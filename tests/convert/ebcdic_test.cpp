@@ -1,0 +1,380 @@
+// Raw EBCDIC records, encoded from known values with the iconv command, decoded by the conversion
+// run and compared with what iconv makes of the same values in Shift_JIS (CP932).
+
+#include "convert/ebcdic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "convert/conversion.h"
+#include "support/run_scene.h"
+
+namespace mirotaba {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::TempDir;
+
+bool HaveIconv() {
+    return std::system("command -v iconv >/dev/null 2>&1") == 0;
+}
+
+#define SKIP_WITHOUT_ICONV()                                                           \
+    if (!HaveIconv())                                                                  \
+    GTEST_SKIP() << "the iconv command is missing: it encodes the records from known " \
+                    "values"
+
+// The bytes the iconv command makes of bytes from one code to another; "" when it refuses them.
+std::string Iconv(const std::string& from, const std::string& to, const std::string& bytes) {
+    TempDir dir;
+    test::WriteFile(dir.File("in"), bytes);
+    const std::string command =
+        "iconv -f " + from + " -t " + to + " <" + dir.File("in") + " >" + dir.File("out") + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return std::string();
+    return ReadFile(dir.File("out"));
+}
+
+std::string ToSjis(const std::string& utf8) {
+    return Iconv("UTF-8", "CP932", utf8);
+}
+
+// One field of a record: its layout line, its raw bytes and the Shift_JIS bytes it decodes to.
+struct Field {
+    std::string layout;
+    std::string raw;
+    std::string decoded;
+};
+
+// Mixed text in segments split by "|": single-byte first, then double-byte, and so on. The
+// raw field holds shift-out before and shift-in after each double-byte segment (the last one
+// left open when the text ends with a double-byte segment); every shift byte decodes to a blank.
+Field Mixed(const std::string& cp, const std::string& segments, bool closeLast = true) {
+    Field f;
+    bool doubleByte = false;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = segments.find('|', start);
+        const std::string part =
+            segments.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (!doubleByte) {
+            f.raw += Iconv("UTF-8", cp, part);
+            f.decoded += ToSjis(part);
+        } else {
+            const std::string encoded = Iconv("UTF-8", cp, part);  // SO, the codes, SI
+            const bool close = bar != std::string::npos || closeLast;
+            f.raw += encoded.substr(0, close ? std::string::npos : encoded.size() - 1);
+            f.decoded += " " + ToSjis(part) + (close ? " " : "");
+        }
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+        doubleByte = !doubleByte;
+    }
+    f.layout = "X" + std::to_string(f.raw.size());
+    return f;
+}
+
+// An N field: the double-byte codes without their shift bytes.
+Field Kanji(const std::string& cp, const std::string& text) {
+    const std::string encoded = Iconv("UTF-8", cp, text);
+    Field f;
+    f.raw = encoded.substr(1, encoded.size() - 2);
+    f.decoded = ToSjis(text);
+    f.layout = "N" + std::to_string(f.raw.size() / 2);
+    return f;
+}
+
+// A field given by its raw bytes (hex) and the characters it decodes to.
+Field Known(const std::string& layout, const std::string& hex, const std::string& decoded) {
+    return Field{layout, Hex(hex), decoded};
+}
+
+struct RecordCase {
+    const char* name;
+    std::string input;  // the input setting
+    std::vector<Field> fields;
+};
+
+std::vector<RecordCase> Cases() {
+    // Zoned digits and sign zones C/D/F, as every one of these code pages writes them.
+    auto zoned = [] {
+        return std::vector<Field>{Known("S5", "F0F0F1F2C3", "0012C"), Known("S3.2", "F0F1F2F3D4", "0123M"),
+                                  Known("4", "F0F9F8F7", "0987")};
+    };
+    // Packed and binary fields as the merge writes packed ones: the sign first, then the digits.
+    auto numbers = [] {
+        return std::vector<Field>{
+            Known("5C3", "12345C", "+12345"),
+            Known("4C3", "01234D", "-1234"),
+            Known("3C3", "A12F", "+?12"),  // nibbles above 9 read as the merge reads them
+            Known("S4C", "FFFF", "-0001"),
+            Known("4C5", "FFFE", "+????"),  // 65534: more digits than the field has
+            Known("S9C4", "F8A432EB", "-123456789"),
+            Known("9C", "7FFFFFFF", "+?????????"),  // 2147483647, ten digits
+            Known("S10C5", "FFFFFFFFB669FD2E", "-1234567890"),
+            Known("S18C", "0DE0B6B3A763FFFF", "+999999999999999999"),
+        };
+    };
+    std::vector<RecordCase> cases;
+    for (const char* cp : {"930", "1390"}) {
+        const std::string iconvName = std::string("IBM") + cp;
+        std::vector<Field> fields = {
+            Mixed(iconvName, "AB|漢字|C"),
+            Mixed(iconvName, "|日本語|"),          // shift-out first, shift-in last
+            Mixed(iconvName, "ｶﾀｶﾅ|東京", false),  // shift-out without shift-in at the field's end
+            Mixed(iconvName, "123"),               // the next field starts single-byte again
+            Kanji(iconvName, "株式会社　髙橋"),
+        };
+        for (const Field& f : zoned()) fields.push_back(f);
+        cases.push_back({cp, std::string("ebcdic-") + cp, fields});
+    }
+    for (const char* cp : {"939", "1399"}) {
+        const std::string iconvName = std::string("IBM") + cp;
+        std::vector<Field> fields = {
+            Mixed(iconvName, "Abc|漢字|x,y"),
+            Kanji(iconvName, "大阪支店"),
+        };
+        for (const Field& f : numbers()) fields.push_back(f);
+        cases.push_back({cp, std::string("ebcdic-") + cp, fields});
+    }
+    std::vector<Field> latin = {Mixed("IBM037", "Hello, \"World\""),
+                                Known("N2", "45414542", "\x81\xAC\x81\xAC")};
+    for (const Field& f : zoned()) latin.push_back(f);
+    cases.push_back({"037", "ebcdic-037", latin});
+    cases.push_back({"unmapped",
+                     "ebcdic-930",
+                     {
+                         // 0x426A (broken bar) and 0x72EB (a user-defined code) have no CP932 code.
+                         Known("N3", "426A72EB4541", "\x81\xAC\x81\xAC" + ToSjis("一")),
+                         // A single byte whose only Shift_JIS form takes two bytes (the cent sign).
+                         Known("X2", "4AC1", "?A"),
+                         // Half of a double-byte character cut by shift-in.
+                         Known("X4", "0E450F40", " ?  "),
+                     }});
+    return cases;
+}
+
+struct EbcdicScene : test::RunScene {
+    void Dispatch(const std::string& path) {
+        messagesBefore = window.ops.messages.size();
+        ConversionContext context{window.model, table, settings, headers};
+        ConvertWithDispatch(context, path);
+    }
+    std::vector<std::string> Lines(const std::string& name) const {
+        std::vector<std::string> lines;
+        const std::string text = ReadFile(dir.File(name));
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+};
+
+TEST(EbcdicRecords, DecodeEveryFieldKindAsTheMergedRecord) {
+    SKIP_WITHOUT_ICONV();
+    for (const RecordCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> layout;
+        std::string raw;
+        std::string decoded;
+        for (const Field& f : c.fields) {
+            ASSERT_FALSE(f.raw.empty()) << f.layout;
+            layout.push_back(f.layout);
+            raw += f.raw;
+            decoded += f.decoded;
+        }
+        EbcdicScene scene;
+        scene.settings.InputCodePage = c.input;
+        scene.settings.NeedEqFile = false;
+        scene.Layout(layout);
+        scene.Dispatch(scene.Data("R.DAT", raw + raw));
+        EXPECT_EQ(scene.Lines("SJIS-R.txt"), (std::vector<std::string>{decoded, decoded}));
+        EXPECT_EQ(scene.window.model.Status(), "2/2");
+    }
+}
+
+TEST(EbcdicRecords, BinaryOverflowIsCountedAsTheMergeCountsItsErrors) {
+    EbcdicScene scene;
+    scene.settings.InputCodePage = "ebcdic-037";
+    scene.Layout({"S3C", "X1"});
+    // 999, 1000, -1000: two values with more digits than the field has.
+    scene.Dispatch(scene.Data("R.DAT", Hex("03E7C1"
+                                           "03E8C1"
+                                           "FC18C1")));
+    EXPECT_EQ(scene.RunMessages(), (std::vector<std::string>{"0 番目の2進数項目の値が桁数を超えています",
+                                                             "同様のエラーがほかに 1 件ありました"}));
+    EXPECT_EQ(ReadFile(scene.dir.File("R-SJIS.csv")), "+999,A\r\n+???,A\r\n-???,A\r\n");
+}
+
+// ---- Record boundaries: fixed records, variable records with descriptor words
+
+struct BoundaryCase {
+    const char* name;
+    bool rdw;
+    std::string data;  // hex, layout X2 N1
+    std::vector<std::string> records;
+    std::vector<std::string> messages;
+    bool sameLength = false;  // SameLengthOnly: compares the decoded records
+};
+
+const std::string kAB = "C1C2";     // "AB"
+const std::string kKanji = "4541";  // 一 (0x88EA)
+const std::string kAbOne = "AB\x88\xEA";
+
+class Boundaries : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(Boundaries, ConvertTheWholeRecordsAndNameWhereTheRestStarts) {
+    const BoundaryCase& c = GetParam();
+    EbcdicScene scene;
+    scene.settings.InputCodePage = "ebcdic-930";
+    scene.settings.VariableRecords = c.rdw;
+    scene.settings.SameLengthOnly = c.sameLength;
+    scene.Layout({"X2", "N1"});
+    scene.Dispatch(scene.Data("V.DAT", Hex(c.data)));
+    if (c.records.empty()) {
+        EXPECT_FALSE(test::Exists(scene.dir.File("SJIS-V.txt")));
+    } else {
+        EXPECT_EQ(scene.Lines("SJIS-V.txt"), c.records);
+    }
+    EXPECT_EQ(scene.RunMessages(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EbcdicInput, Boundaries,
+    ::testing::Values(
+        BoundaryCase{"Fixed", false, kAB + kKanji + kAB + kKanji, {kAbOne, kAbOne}, {}},
+        BoundaryCase{
+            "FixedTruncatedLast",
+            false,
+            kAB + kKanji + "C1C245",
+            {kAbOne},
+            {"バイト位置 4 から後ろの 3 バイトはレコードの長さ (4 バイト) に足りないので変換しませんでした"}},
+        BoundaryCase{
+            "FixedOnlyAPart",
+            false,
+            "C1C2",
+            {},
+            {"バイト位置 0 から後ろの 2 バイトはレコードの長さ (4 バイト) に足りないので変換しませんでした"}},
+        BoundaryCase{"Empty", false, "", {}, {"V.DAT は空です"}},
+        // Odd lengths: a record that ends inside the N field, one longer than the layout (its
+        // extra byte read as text), an empty one.
+        BoundaryCase{"Rdw",
+                     true,
+                     "00070000" + kAB + "45" + "00090000" + kAB + kKanji + "C3" + "00040000" + "00080000" +
+                         kAB + kKanji,
+                     {"AB?", kAbOne + "C", "", kAbOne},
+                     {}},
+        BoundaryCase{"RdwUnequalLengths",
+                     true,
+                     "00080000" + kAB + kKanji + "00070000" + kAB + "45",
+                     {},
+                     {"行の長さが等しくありません"},
+                     true},
+        BoundaryCase{
+            "RdwBadWord",
+            true,
+            "00080000" + kAB + kKanji + "00020000" + kAB + kKanji,
+            {kAbOne},
+            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
+        BoundaryCase{
+            "RdwSpannedSegment",
+            true,
+            "00080100" + kAB + kKanji,
+            {},
+            {"バイト位置 0 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
+        BoundaryCase{"RdwTruncatedLast",
+                     true,
+                     "00080000" + kAB + kKanji + "00080000" + kAB + "45",
+                     {kAbOne},
+                     {"バイト位置 8 のレコード (RDW の長さ 8 バイト) "
+                      "がファイルの終わりで切れているので変換しませんでした"}},
+        BoundaryCase{
+            "RdwHalfAWord",
+            true,
+            "00080000" + kAB + kKanji + "0008",
+            {kAbOne},
+            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
+        // 0x1A and 0x25 (LF) are data in a raw record.
+        BoundaryCase{
+            "ControlBytesAreData", false, "3F25" + kKanji, {std::string("\x1A\n") + "\x88\xEA"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The same records as a text transfer with its binary transfer, through the merge
+
+TEST(EbcdicRecords, ConvertToTheFilesOfTheTextTransferAndTheMerge) {
+    SKIP_WITHOUT_ICONV();
+    const std::vector<std::string> layout = {"X6", "5C3", "N4", "S3.1", "X3"};
+    struct Values {
+        std::string name;
+        std::string kanji;
+        std::string packed;  // hex
+        std::string zonedText;
+        std::string zonedEbcdic;  // hex
+        std::string tail;
+    };
+    const std::vector<Values> records = {
+        {"ABC,DE", "東京本社", "12345C", "012C", "F0F1F2C3", "X\"Y"},
+        {"FG    ", "大阪支店", "00001D", "999R", "F9F9F9D9", "   "},
+    };
+    std::string text;
+    std::string binary;
+    std::string raw;
+    for (const Values& v : records) {
+        const std::string jis = Iconv("UTF-8", "ISO-2022-JP", v.kanji);  // ESC $ B, the codes, ESC ( B
+        ASSERT_EQ(jis.size(), 14u);
+        const std::string codes = jis.substr(3, 8);
+        const std::string kanji = Iconv("UTF-8", "IBM930", v.kanji);
+        text += v.name + "PPP" + codes + v.zonedText + v.tail + "\r\n";
+        binary += v.name + Hex(v.packed) + codes + v.zonedText + v.tail;
+        raw += Iconv("UTF-8", "IBM930", v.name) + Hex(v.packed) + kanji.substr(1, 8) + Hex(v.zonedEbcdic) +
+               Iconv("UTF-8", "IBM930", v.tail);
+    }
+    EbcdicScene merged;
+    merged.Layout(layout);
+    merged.Data("D.bin", binary);
+    merged.Dispatch(merged.Data("D.txt", text));
+
+    EbcdicScene ebcdic;
+    ebcdic.settings.InputCodePage = "ebcdic-930";
+    ebcdic.Layout(layout);
+    ebcdic.Dispatch(ebcdic.Data("D.txt", raw));
+    EXPECT_EQ(merged.RunMessages(), std::vector<std::string>{});
+    EXPECT_EQ(ebcdic.RunMessages(), std::vector<std::string>{});
+    for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFile(ebcdic.dir.File(name)), ReadFile(merged.dir.File(name)));
+    }
+    EXPECT_EQ(ebcdic.Lines("D-SJIS.csv")[1], Sjis("FG,-00001,大阪支店,-999.9,"));
+    EXPECT_FALSE(test::Exists(ebcdic.dir.File("D.tmp")));
+}
+
+// Settings and layouts that raw input cannot take: a message, and no file is written.
+TEST(EbcdicRecords, RefusesWhatItCannotRead) {
+    const struct {
+        const char* input;
+        std::vector<std::string> layout;
+        const char* message;
+    } cases[] = {
+        {"ebcdic-500", {"X2"}, "入力のコードページ ebcdic-500 は扱えません"},
+        {"ebcdic-930", {"X2", "S19C"}, "1 番目の2進数項目の桁数が18を超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EbcdicScene scene;
+        scene.settings.InputCodePage = c.input;
+        scene.Layout(c.layout);
+        scene.Dispatch(scene.Data("R.DAT", "ABCDEFGHIJ"));
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(scene.Entries(), std::vector<std::string>{"R.DAT"});
+    }
+}
+
+}  // namespace
+}  // namespace mirotaba
