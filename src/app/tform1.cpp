@@ -96,6 +96,7 @@ void TForm1::FormCreate() {
         Bounds.Height = ini.ReadInteger("Window", "Height", 480);
         Bounds.Width = ini.ReadInteger("Window", "Width", 696);
         LoadSettings(ini);
+        Recent.Load(ini);
     }
 
     Memo2().Clear();
@@ -161,6 +162,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
     if (!LayoutFileName.empty()) context.inputs.push_back(LayoutFileName);
     if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
     LastDataFile = dataPath;
+    bool cancelled = false;
     try {
         ConvertWithDispatch(context, dataPath);
     } catch (const RunCancelled&) {
@@ -168,9 +170,12 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
         // records listed so far are no edit of the user's.
         ReportCancelled();
         Memo2().SetModified(false);
+        cancelled = true;
     }
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
+    // A cancelled run changes no file, the settings file included.
+    if (!cancelled) RememberFile(RecentKind::Data, dataPath);
 }
 
 // Loads the data file's COPY clause and converts the data file with the layout made of it.
@@ -182,22 +187,20 @@ void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
         Window.ShowMessage(NoCopyClauseText());
         return;
     }
-    copyClauseFileName_ = copyPath;
-    if (!LoadCopyClause(Window, Config, Headers, copyPath)) return;
+    if (!ReadCopyClauseFile(copyPath)) return;
     if (!io::FileExists(dataPath)) return;
     Read1Click();
     ConvertChosenFile(dataPath);
 }
 
-// The data-file commands: a data file chosen in the open dialog and converted by convert.
-void TForm1::ChooseAndConvert(void (TForm1::*convert)(const std::string&)) {
+void TForm1::ChooseAndConvert(void (TForm1::*convert)(const std::string&), const std::string& given) {
     if (!nkf::NkfLoaded) {
         Window.ShowMessage(nkf::MissingText());
         return;
     }
     if (!EndIniEdit()) return;
     Memo2().Clear();
-    const std::string dataPath = ChooseOpenFile(Filter("NEC File", Config.DataExt));
+    const std::string dataPath = given.empty() ? ChooseOpenFile(Filter("NEC File", Config.DataExt)) : given;
     if (!dataPath.empty()) (this->*convert)(dataPath);
     Memo2().SetModified(false);
 }
@@ -228,20 +231,31 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) {
 void TForm1::LoadCopy1Click() {
     if (!EndIniEdit()) return;
     const std::string copyPath = ChooseOpenFile(Filter("CopyLib File", CopyPatternExt(Config.CopyExt)));
-    if (copyPath.empty()) return;
+    if (!copyPath.empty()) ReadCopyClauseFile(copyPath);
+}
+
+// Reads a COPY-clause file into the panes; true when the load completed. The file joins the
+// recent files also when the load ended with a message: its folder became the current one.
+bool TForm1::ReadCopyClauseFile(const std::string& copyPath) {
     copyClauseFileName_ = copyPath;
-    LoadCopyClause(Window, Config, Headers, copyPath);
+    const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath);
+    RememberFile(RecentKind::CopyClause, copyPath);
+    return loaded;
 }
 
 void TForm1::Open2Click() {
     const std::string path = ChooseOpenFile(Filter("Config File", Config.ConfigExt));
-    if (path.empty()) return;
+    if (!path.empty()) OpenLayoutFile(path);
+}
+
+void TForm1::OpenLayoutFile(const std::string& path) {
     Memo1().SetText(io::ReadWholeFile(path));
     Memo1().SetModified(false);
     LayoutFileName = path;
     copyClauseFileName_.clear();
     Window.SetCaptionForFile(path);
     Config.CurrentDir = ExtractFilePath(path);
+    RememberFile(RecentKind::Layout, path);
 }
 
 void TForm1::Save1Click() {
@@ -262,6 +276,7 @@ void TForm1::Save1Click() {
         Memo1().SetModified(false);
         LayoutFileName = path;
         Config.CurrentDir = ExtractFilePath(path);
+        RememberFile(RecentKind::Layout, path);
     }
     LastSaveDir = ExtractFilePath(path);
 }
@@ -314,6 +329,48 @@ void TForm1::PreviewClick() {
     if (dataPath.empty()) return;
     Preview = ReadRecordPreview(dataPath, Fields, Memo1().Lines(), Headers, Config);
     ops_.ShowRecordPreview();
+}
+
+std::string TForm1::RecentFileMissingText(std::string_view path) {
+    return Sjis("ファイル ") + PathToSjis(path) +
+           Sjis(" が見つかりません。最近使ったファイルの一覧から削除しました");
+}
+
+void TForm1::OpenRecentClick(RecentKind kind, const std::string& path) {
+    if (!io::FileExists(path)) {
+        Window.ShowMessage(RecentFileMissingText(path));
+        ChangeRecentFiles(kind, path, false);
+        return;
+    }
+    switch (kind) {
+        case RecentKind::Data:
+            Read1Click();
+            ChooseAndConvert(&TForm1::ConvertChosenFile, path);
+            break;
+        case RecentKind::CopyClause:
+            if (EndIniEdit()) ReadCopyClauseFile(path);
+            break;
+        case RecentKind::Layout:
+            OpenLayoutFile(path);
+            break;
+    }
+}
+
+void TForm1::RememberFile(RecentKind kind, const std::string& path) {
+    ChangeRecentFiles(kind, path, true);
+}
+
+void TForm1::ChangeRecentFiles(RecentKind kind, const std::string& path, bool add) {
+    try {
+        IniFile ini(SettingsFileName());
+        if (add) {
+            Recent.Add(kind, path, ini);
+        } else {
+            Recent.Remove(kind, path, ini);
+        }
+    } catch (const std::exception&) {
+        // The list stays changed for this run; the closing reports the settings file.
+    }
 }
 
 void TForm1::Version1Click() {

@@ -22,6 +22,7 @@
 
 #include "common/errors.h"
 #include "common/window_model.h"
+#include "app/recent_files.h"
 #include "app/record_preview.h"
 #include "common/window_ops.h"
 #include "layout/field_table.h"
@@ -75,6 +76,7 @@ class TForm1 {
     bool AcceptsDroppedFiles = false;  // set by FormShow
     std::string LastDataFile;          // the data file last converted (full native path)
     RecordPreview Preview;             // the records PreviewClick read last
+    RecentFiles Recent;                // the data, COPY-clause and layout files used last
 
     TextPane& Memo1() { return Window.Memo1; }
     TextPane& Memo2() { return Window.Memo2; }
@@ -102,6 +104,10 @@ class TForm1 {
     // Reads the first records of a data file under the layout pane's layout into Preview and has
     // the screen show them; the data file dialog offers the data file last converted.
     void PreviewClick();
+    // An entry of the recent files: the command of its kind runs on the file without its dialog
+    // (a data file is converted with the layout pane's layout, a COPY clause is read, a layout
+    // file is opened). A file that is no longer there is taken out of the list with a message.
+    void OpenRecentClick(RecentKind kind, const std::string& path);
 
     // ---- Settings-file editor ----------------------------------------------------------
     void Open3Click();  // load the settings file into the listing pane for editing
@@ -140,12 +146,24 @@ class TForm1 {
     // The common error box with the error's text.
     void ShowErrorBox(std::string_view message);
 
+    // The message for a recent file that is no longer there.
+    static std::string RecentFileMissingText(std::string_view path);
+
   private:
-    void ChooseAndConvert(void (TForm1::*convert)(const std::string&));
+    // The data-file commands: a data file (chosen in the open dialog when none is given) converted
+    // by convert.
+    void ChooseAndConvert(void (TForm1::*convert)(const std::string&),
+                          const std::string& given = std::string());
     void ConvertChosenFile(const std::string& dataPath);
     void ConvertWithCopyClause(const std::string& dataPath);
     // "" when cancelled. The dialog offers the file offered (a full path) instead of the last name.
     std::string ChooseOpenFile(const std::string& filter, const std::string& offered = std::string());
+    bool ReadCopyClauseFile(const std::string& copyPath);
+    void OpenLayoutFile(const std::string& path);
+    // Puts the file at the front of the recent files of its kind. A settings file that cannot be
+    // written is not reported here: the command did its work, and the closing reports it.
+    void RememberFile(RecentKind kind, const std::string& path);
+    void ChangeRecentFiles(RecentKind kind, const std::string& path, bool add);
     void WriteCodeTable(const char* fileName, const std::vector<std::string>& lines, bool listIt);
 
     WindowOps& ops_;

@@ -251,7 +251,75 @@ void MainWindow::BuildMenu() {
             action->setObjectName(QString::fromUtf8(item.name));
             action->setVisible(item.shown);
         }
+        if (std::string_view(def.name) == "F1") BuildRecentMenu(menu);
     }
+}
+
+namespace {
+
+const char* RecentHeading(RecentKind kind) {
+    switch (kind) {
+        case RecentKind::Data:
+            return "データファイル";
+        case RecentKind::CopyClause:
+            return "COPY句ファイル";
+        case RecentKind::Layout:
+            return "桁数設定ファイル";
+    }
+    return "";
+}
+
+}  // namespace
+
+// The actions are made once and only shown, hidden and renamed afterwards: the list changes
+// while the command of one of them runs.
+void MainWindow::BuildRecentMenu(QMenu* fileMenu) {
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("最近使ったファイル (&R)"));
+    recentMenu_->setObjectName(QStringLiteral("Recent1"));
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("Recent1"));
+    for (RecentKind kind : RecentFiles::kKinds) {
+        RecentGroup group;
+        group.separator = recentMenu_->addSeparator();
+        group.heading = recentMenu_->addAction(QString::fromUtf8(RecentHeading(kind)));
+        group.heading->setEnabled(false);
+        for (size_t i = 0; i < RecentFiles::kMaxFiles; ++i) {
+            QAction* action = recentMenu_->addAction(QString());
+            action->setObjectName(QStringLiteral("Recent") +
+                                  QString::fromStdString(RecentFiles::Key(kind, i)));
+            connect(action, &QAction::triggered, this, [this, kind, i] {
+                const std::vector<std::string>& files = form_->Recent.Files(kind);
+                if (i >= files.size()) return;
+                const std::string path = files[i];  // the command changes the list
+                Command(&TForm1::OpenRecentClick, kind, path);
+            });
+            group.files.push_back(action);
+        }
+        recentGroups_.push_back(std::move(group));
+    }
+    noRecentFiles_ = recentMenu_->addAction(QStringLiteral("(なし)"));
+    noRecentFiles_->setEnabled(false);
+    ShowRecentFiles();
+}
+
+void MainWindow::ShowRecentFiles() {
+    bool anyShown = false;
+    for (size_t g = 0; g < recentGroups_.size(); ++g) {
+        const RecentGroup& group = recentGroups_[g];
+        const std::vector<std::string>& files = form_->Recent.Files(RecentFiles::kKinds[g]);
+        group.separator->setVisible(anyShown && !files.empty());
+        group.heading->setVisible(!files.empty());
+        for (size_t i = 0; i < group.files.size(); ++i) {
+            QAction* action = group.files[i];
+            action->setVisible(i < files.size());
+            if (i >= files.size()) continue;
+            QString path = QFile::decodeName(files[i].c_str());
+            action->setToolTip(path);
+            path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        }
+        anyShown = anyShown || !files.empty();
+    }
+    noRecentFiles_->setVisible(!anyShown);
 }
 
 QAction* MainWindow::Action(const QString& name) const {
@@ -264,6 +332,7 @@ QMenu* MainWindow::Menu(const QString& name) const {
 
 void MainWindow::Start() {
     form_->Run(&TForm1::FormCreate);
+    ShowRecentFiles();
     PlaceWindow(form_->Bounds);
     int layoutWidth = layoutPane_->MarginWidth() + kLayoutTextWidth;
     try {
@@ -319,6 +388,7 @@ void MainWindow::BeginCommand() {
 void MainWindow::EndCommand() {
     busy_ = false;
     EndRun();
+    ShowRecentFiles();
     MoveCaretsToEnd();
     PaintStatus(false);
     if (closeAfterCommand_) {

@@ -76,6 +76,9 @@ class MainWindow : public QMainWindow, public WindowOps {
     // A menu item or a menu (its menu action) by its name ("O1", "F1", ...); nullptr when unknown.
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
+    // The submenu of the recent files at the end of ファイル: a heading and the files of each kind
+    // that has any ("RecentDataFile1" ... "RecentLayoutFile8"), newest first.
+    QMenu* RecentMenu() const { return recentMenu_; }
 
     // Runs a TForm1 handler as a command: the panes get the user's typing first, an error that
     // escapes shows the common error box, and the status bar shows the last status at the end.
@@ -137,6 +140,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     };
 
     void BuildMenu();
+    void BuildRecentMenu(QMenu* fileMenu);
+    void ShowRecentFiles();
     void BeginCommand();
     void EndCommand();
     void PushTypedText();
@@ -170,10 +175,18 @@ class MainWindow : public QMainWindow, public WindowOps {
     QLabel* dropHint_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QShortcut* escape_ = nullptr;
-    bool running_ = false;          // the running command has reported a count
-    bool cancelRequested_ = false;  // the user asked the running command to stop
-    bool placedAfterShow_ = false;  // the stored bounds were fitted again once the frame was known
-    QRect placedGeometry_;          // the geometry the stored bounds gave
+    QMenu* recentMenu_ = nullptr;
+    struct RecentGroup {
+        QAction* separator = nullptr;  // before the heading, shown when a group above is shown
+        QAction* heading = nullptr;
+        std::vector<QAction*> files;
+    };
+    std::vector<RecentGroup> recentGroups_;  // one per kind, in the order of RecentFiles::kKinds
+    QAction* noRecentFiles_ = nullptr;       // shown while every list is empty
+    bool running_ = false;                   // the running command has reported a count
+    bool cancelRequested_ = false;           // the user asked the running command to stop
+    bool placedAfterShow_ = false;           // the stored bounds were fitted again once the frame was known
+    QRect placedGeometry_;                   // the geometry the stored bounds gave
 
     int updatingPanes_ = 0;           // > 0 while the program itself changes the widgets' text
     bool busy_ = false;               // a command is running

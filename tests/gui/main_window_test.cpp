@@ -126,7 +126,7 @@ void MainWindowTest::menuOrder() {
     for (QAction* action : window->Menu(QStringLiteral("F1"))->actions()) {
         file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
-    QCOMPARE(file, QStringList({"O1", "-", "OpenWithCopyFile", "X1"}));
+    QCOMPARE(file, QStringList({"O1", "-", "OpenWithCopyFile", "X1", "Recent1"}));
 }
 
 // ---- Start and close ---------------------------------------------------------------------

@@ -52,6 +52,15 @@ class NoBrowserWindow : public RecordingWindow {
     }
 };
 
+// The items of a menu that are shown: "-" for a separator, else the caption.
+QStringList ShownItems(const QMenu* menu) {
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return items;
+}
+
 QString HeaderText(QTableWidget* table, int column) {
     return table->horizontalHeaderItem(column)->text();
 }
@@ -76,6 +85,7 @@ class WindowAdditionsTest : public QObject {
     void qtTextsInJapanese();
     void runCanBeCancelled_data();
     void runCanBeCancelled();
+    void recentFilesInTheFileMenu();
 };
 
 // ---- Record preview ------------------------------------------------------------------------
@@ -371,6 +381,44 @@ void WindowAdditionsTest::runCanBeCancelled() {
     } else {
         QCOMPARE(window->StatusPanel()->text(), QStringLiteral("20000/20000"));
     }
+}
+
+// ---- Recent files --------------------------------------------------------------------------
+
+// The submenu at the end of ファイル lists the files the commands used, after a restart as well;
+// an entry runs its command without the dialog, and one whose file is gone leaves the list.
+void WindowAdditionsTest::recentFilesInTheFileMenu() {
+    TempDir dir;
+    WriteFile(dir.File("a&b.cfg"), "X4\r\nN2\r\n");
+    const QString path = QString::fromStdString(dir.File("a&b.cfg"));
+    {
+        auto window = OpenWindow(dir);
+        QCOMPARE(window->RecentMenu()->title(), QStringLiteral("最近使ったファイル (&R)"));
+        QCOMPARE(ShownItems(window->RecentMenu()), QStringList{QStringLiteral("(なし)")});
+        window->files.push_back(dir.File("a&b.cfg"));
+        window->Action(QStringLiteral("O3"))->trigger();
+        window->close();
+    }
+
+    auto window = OpenWindow(dir);
+    QMenu* recent = window->RecentMenu();
+    QCOMPARE(ShownItems(recent),
+             QStringList({QStringLiteral("桁数設定ファイル"), "&1 " + QString(path).replace("&", "&&")}));
+    QCOMPARE(window->Action(QStringLiteral("RecentLayoutFile1"))->toolTip(), path);
+    window->LayoutPane()->setPlainText(QStringLiteral("X1"));
+    window->Action(QStringLiteral("RecentLayoutFile1"))->trigger();
+    QCOMPARE(window->LayoutPane()->toPlainText(), QStringLiteral("X4\nN2\n"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Mirotaba  - a&b.cfg"));
+    QVERIFY(window->dialogs.empty());
+
+    std::filesystem::remove(dir.File("a&b.cfg"));
+    window->Action(QStringLiteral("RecentLayoutFile1"))->trigger();
+    QCOMPARE(window->messages,
+             std::vector<QString>{
+                 QStringLiteral("ファイル %1 が見つかりません。最近使ったファイルの一覧から削除しました")
+                     .arg(path)});
+    QCOMPARE(ShownItems(recent), QStringList{QStringLiteral("(なし)")});
+    QCOMPARE(IniFile(dir.File("mirotaba.ini")).ReadString("RecentFiles", "LayoutFile1", "?"), std::string());
 }
 
 MIROTABA_GUI_TEST_MAIN(WindowAdditionsTest)
