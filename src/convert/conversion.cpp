@@ -220,7 +220,7 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return;
 
     const HeaderRowsState& headers = context.headers;
-    for (int32_t k = 1; k <= headers.HeaderRowCount && k < kHeaderLevels; ++k) {
+    for (int32_t k = 1; k <= headers.HeaderRowCount && static_cast<size_t>(k) < headers.HeaderRows.size(); ++k) {
         csvOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }

@@ -4,48 +4,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "common/strutil.h"
-#include "common/textfile.h"
 #include "layout/copy_clause.h"
+#include "layout/copy_item.h"
+#include "layout/copy_source.h"
 
 namespace mirotaba {
 
 namespace {
 
-// Columns 1 to 6 of a line with a sequence area hold its sequence number.
-constexpr size_t kSequenceArea = 6;
-// A statement spans its first line and at most five continuation lines.
-constexpr int kMaxContinuationLines = 5;
 constexpr size_t kMaxIndent = 32;
-constexpr std::string_view kJoin = "    ";
-
-// The file has a sequence area when every line has its first blank at column 7 or later; an
-// empty line, a line without a blank or one with an earlier blank makes it free text.
-bool HasSequenceArea(LineReader& reader) {
-    std::string line;
-    while (reader.Next(line)) {
-        size_t blank = line.find(' ');
-        if (blank == std::string::npos || blank < kSequenceArea) return false;
-    }
-    return true;
-}
-
-// One line as the statements see it: without its sequence area, and cut at a ";" when the
-// settings make the rest of a line a comment. False for a comment line.
-bool PrepareLine(std::string& line, bool sequenceArea, bool commentAfterSemicolon) {
-    if (sequenceArea) line.erase(0, kSequenceArea);
-    if (!line.empty() && line[0] == '*') return false;
-    if (commentAfterSemicolon) {
-        size_t semicolon = line.find(';');
-        if (semicolon != std::string::npos) line.erase(semicolon);
-    }
-    return true;
-}
+// COPY statements inside a COPY clause are followed this deep.
+constexpr int kMaxCopyDepth = 10;
 
 int32_t StatementLevel(std::string_view trimmed) {
     return StrToInt(trimmed.substr(0, 2));
@@ -61,6 +38,118 @@ class ListingDone {
 
   private:
     TextPane& pane_;
+};
+
+// A statement with the place in its file that messages name: " (12行目)", or with the file's
+// name for a statement from a nested COPY clause.
+struct PlacedStatement {
+    std::string text;
+    std::string place;
+};
+
+std::string Place(const std::string& file, int line) {
+    std::string place = " (";
+    if (!file.empty()) place += file + " ";
+    place += IntToStr(line) + Sjis("行目)");
+    return place;
+}
+
+// The text between == marks, or the word itself.
+std::string_view PseudoText(std::string_view word) {
+    if (word.size() >= 4 && word.substr(0, 2) == "==" && word.substr(word.size() - 2) == "==") {
+        return Trim(word.substr(2, word.size() - 4));
+    }
+    return word;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+        text.replace(pos, from.size(), to);
+    }
+}
+
+// Reads a COPY-clause file into statements, following COPY statements into the files they name
+// when nested is set. A file that ends inside a statement, or a COPY that cannot be followed,
+// leaves its text in failure.
+class StatementReader {
+  public:
+    StatementReader(const Settings& settings, std::string folder, bool nested)
+        : settings_(settings), folder_(std::move(folder)), nested_(nested) {}
+
+    std::vector<PlacedStatement> statements;
+    std::string failure;        // the message that ends the load, empty when none
+    bool unfinished = false;    // the file ended inside the last statement
+
+    void Read(const std::string& bytes, const std::string& fileLabel, std::vector<std::string>& chain) {
+        CopySource source = ReadCopySource(bytes, settings_.CommentAfterSemicolon);
+        StatementSplit split = SplitStatements(source.lines);
+        for (size_t i = 0; i < split.statements.size() && failure.empty() && !unfinished; ++i) {
+            Statement& st = split.statements[i];
+            std::string place = Place(fileLabel, st.line);
+            if (nested_ && IsWord(CopyWords(st.text).Peek(), "COPY") && !(split.unfinished && i + 1 == split.statements.size())) {
+                Follow(st.text, place, chain);
+                continue;
+            }
+            statements.push_back(PlacedStatement{std::move(st.text), std::move(place)});
+            if (split.unfinished && i + 1 == split.statements.size()) unfinished = true;
+        }
+    }
+
+  private:
+    // COPY name [OF|IN library] [SUPPRESS] [REPLACING a BY b ...].
+    void Follow(const std::string& statement, const std::string& place, std::vector<std::string>& chain) {
+        CopyWords words(statement);
+        words.Next();
+        std::string name(words.Next());
+        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front()) {
+            name = name.substr(1, name.size() - 2);
+        }
+        std::vector<std::pair<std::string, std::string>> replacing;
+        for (std::string_view w = words.Next(); !w.empty(); w = words.Next()) {
+            if (IsWord(w, "OF") || IsWord(w, "IN")) {
+                words.Next();
+            } else if (IsWord(w, "REPLACING") || IsWord(w, "SUPPRESS") || IsWord(w, "LEADING") ||
+                       IsWord(w, "TRAILING")) {
+                continue;
+            } else {
+                std::string_view by = words.Next();
+                std::string_view to = words.Next();
+                if (!IsWord(by, "BY") || to.empty()) {
+                    failure = std::string(w) + Sjis(" はサポートされていません") + place;
+                    return;
+                }
+                replacing.emplace_back(PseudoText(w), PseudoText(to));
+            }
+        }
+        std::string path;
+        for (const std::string& ext :
+             {std::string(), settings_.CopyExt, std::string(".cpy"), std::string(".cbl"), std::string(".cob")}) {
+            if (!name.empty() && io::FileExists(folder_ + name + ext)) {
+                path = folder_ + name + ext;
+                break;
+            }
+        }
+        if (path.empty()) {
+            failure = "COPY " + name + Sjis(" のファイルがありません") + place;
+            return;
+        }
+        for (const std::string& open : chain) {
+            if (open == path || chain.size() >= static_cast<size_t>(kMaxCopyDepth)) {
+                failure = "COPY " + name + Sjis(" は入れ子が深すぎるか循環しています") + place;
+                return;
+            }
+        }
+        std::string bytes = io::ReadWholeFile(path);
+        for (const auto& [from, to] : replacing) ReplaceAll(bytes, from, to);
+        chain.push_back(path);
+        Read(bytes, ExtractFileName(path), chain);
+        chain.pop_back();
+    }
+
+    const Settings& settings_;
+    std::string folder_;
+    bool nested_;
 };
 
 }  // namespace
@@ -87,78 +176,69 @@ std::string CopyClauseFileName(const std::string& dataPath, const std::string& c
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
                     const std::string& path) {
     settings.CurrentDir = ExtractFilePath(path);
-    io::InputFile file(path);
+    const std::string bytes = io::ReadWholeFile(path);
     TextPane& listing = window.Memo2;
     ListingDone done(listing);
 
-    LineReader reader(file, LineReader::EofMark::EndsFile);
-    const bool sequenceArea = HasSequenceArea(reader);
-    reader.Rewind();
+    StatementReader reader(settings, ExtractFilePath(path), settings.ResolveNestedCopy);
+    std::vector<std::string> chain{path};
+    reader.Read(bytes, std::string(), chain);
     listing.Clear();
 
-    const bool semicolon = settings.CommentAfterSemicolon;
+    std::vector<std::string> places;
     int64_t position = 0;  // where the next statement's line starts in the listing pane's text
-    std::string line;
-    std::string next;
-    while (reader.Next(line)) {
-        if (!PrepareLine(line, sequenceArea, semicolon)) continue;
-        int continuations = 0;
-        while (line.find('.') == std::string::npos) {
-            bool more = reader.Next(next);
-            if (!more) {
-                file.Close();
-                window.ShowMessage(Sjis("Copy句ファイルの最後にピリオドがありません"));
-                listing.Add(IndentByLevel(line));
-                return false;
-            }
-            if (!PrepareLine(next, sequenceArea, semicolon)) continue;
-            std::string joined(Trim(line));
-            joined += kJoin;
-            joined += next;
-            line.swap(joined);
-            if (++continuations > kMaxContinuationLines) {
-                file.Close();
-                window.ShowMessage(Sjis("5行にわたってピリオドがありません"));
-                listing.Add(IndentByLevel(line));
-                return false;
-            }
+    for (size_t i = 0; i < reader.statements.size(); ++i) {
+        const PlacedStatement& placed = reader.statements[i];
+        std::string_view statement = placed.text;
+        if (reader.unfinished && i + 1 == reader.statements.size()) {
+            window.ShowMessage(Sjis("Copy句ファイルの最後にピリオドがありません"));
+            listing.Add(IndentByLevel(statement));
+            return false;
         }
 
-        std::string_view statement = Trim(line);
-        std::string indented = IndentByLevel(statement);
-        listing.Add(indented);
-
         std::string refused;
+        const bool copyFirst = IsWord(CopyWords(statement).Peek(), "COPY");
         for (std::string_view word : {"REDEFINES", "COPY", "INCLUDE"}) {
-            std::string blanked = " " + std::string(word) + " ";
-            if (Contains(statement, blanked)) {
+            if (word == "REDEFINES" && settings.RedefinesFirst) continue;
+            if (HasWord(statement, word)) {
                 refused = word;
                 break;
             }
         }
+        // A COPY statement of its own has no level number to indent by.
+        std::string indented = copyFirst ? std::string(statement) : IndentByLevel(statement);
+        listing.Add(indented);
+        places.push_back(placed.place);
         if (refused.empty()) {
             // Levels 66 (renames) and 88 (condition names) are listed; the walk passes over them.
             int32_t level = StatementLevel(statement);
-            if (level > kHeaderLevels - 1 && level != 66 && level != 88) {
+            if (level > kMaxCopyLevel && level != 66 && level != 77 && level != 88) {
                 refused = Sjis("レベル ") + std::string(statement.substr(0, 2));
             }
+            if (!refused.empty()) refused += Sjis(" はサポートされていません") + placed.place;
+        } else {
+            refused += Sjis(" はサポートされていません");
         }
         if (!refused.empty()) {
             listing.Select(static_cast<int>(position), static_cast<int>(indented.size() + 2));
-            file.Close();
-            window.ShowMessage(refused + Sjis(" はサポートされていません"));
+            window.ShowMessage(refused);
             return false;
         }
         position += static_cast<int64_t>(indented.size()) + 2;
     }
-    file.Close();
+    if (!reader.failure.empty()) {
+        window.ShowMessage(reader.failure);
+        return false;
+    }
 
     window.SetCaptionForFile(path);
     const HeaderRowsState before = headers;
     headers.HeaderRowCount = 0;
-    for (std::string& row : headers.HeaderRows) row.clear();
+    headers.HeaderRows.assign(kHeaderLevels, std::string());
 
     CopyWalker walker(window, headers);
+    walker.StatementPlaces = std::move(places);
+    walker.RedefinesFirst = settings.RedefinesFirst;
     try {
         walker.WalkCopyLevels(0);
     } catch (const CopyLoadStopped&) {
@@ -166,10 +246,8 @@ bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& he
         return false;
     }
 
-    for (size_t i = 0; i < headers.HeaderRows.size(); ++i) {
-        headers.HeaderRows[i] = walker.WalkRows[i];
-        listing.Add(headers.HeaderRows[i]);
-    }
+    headers.HeaderRows = walker.WalkRows;
+    for (const std::string& row : headers.HeaderRows) listing.Add(row);
     listing.Add(walker.LayoutList);
 
     TextPane& layout = window.Memo1;

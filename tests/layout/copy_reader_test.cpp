@@ -156,7 +156,6 @@ TEST_P(Loads, ListAndEnd) {
 }
 
 const char* const kNoPeriod = "Copy句ファイルの最後にピリオドがありません";
-const char* const kTooManyLines = "5行にわたってピリオドがありません";
 
 INSTANTIATE_TEST_SUITE_P(
     CopyReader, Loads,
@@ -168,24 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "X2,",
                                5},
-                      // A line that breaks the sequence area makes the whole file free text: the sequence
-                      // numbers stay, and their "00" reads as level 0, which ends the walk at once.
-                      LoadCase{"SequenceAreaBrokenByEmptyLine",
+                      // Empty lines do not decide the format, and a comment needs no blank.
+                      LoadCase{"EmptyLineKeepsSequenceArea",
                                "000100 01 R.\r\n\r\n000200     05 A PIC X.\r\n",
                                false,
-                               {"000100 01 R.", "000200     05 A PIC X."},
+                               {"01 R.", Blanks(8) + "05 A PIC X."},
                                {},
                                true,
-                               "",
-                               0},
-                      LoadCase{"SequenceAreaBrokenByLineWithoutBlank",
+                               "X1,",
+                               5},
+                      LoadCase{"CommentInIndicatorColumn",
                                "000100 01 R.\r\n000150*NOTE\r\n000200     05 A PIC X.\r\n",
                                false,
-                               {"000100 01 R.", "000150*NOTE    000200     05 A PIC X."},
+                               {"01 R.", Blanks(8) + "05 A PIC X."},
                                {},
                                true,
-                               "",
-                               0},
+                               "X1,",
+                               5},
+                      // A line that breaks the sequence area makes the whole file free text: the sequence
+                      // numbers stay, and their "00" reads as level 0, which ends the walk at once.
                       LoadCase{"SequenceAreaBrokenByEarlyBlank",
                                "000100 01 R.\r\n00200 05 A PIC X.\r\n",
                                false,
@@ -212,12 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "X2,",
                                5},
+                      // No line limit; empty lines are skipped.
                       LoadCase{"PeriodOnSeventhLine",
-                               "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC X.\r\n",
+                               "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC\r\nX\r\nVALUE\r\nSPACE\r\n.\r\n",
                                false,
-                               {Blanks(8) + "05 A    PIC X."},
-                               {kTooManyLines},
-                               false},
+                               {Blanks(8) + "05 A    PIC    X    VALUE    SPACE    ."},
+                               {},
+                               true,
+                               "X1,",
+                               5},
                       LoadCase{"NoPeriodAtEnd",
                                "05 A PIC X.\r\n05 B PIC X\r\n",
                                false,
@@ -232,13 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "X3,",
                                5},
-                      // Without the setting the note stays in the statement, where it is no picture.
-                      LoadCase{"SemicolonKept",
-                               "05 A PIC X(3). ; NOTE\r\n",
-                               false,
-                               {Blanks(8) + "05 A PIC X(3). ; NOTE"},
-                               {"X(3). はサポートされていません"},
-                               false},
                       // Continuation lines get the comment test and the semicolon cut as well.
                       LoadCase{"CommentsInsideStatement",
                                "05 A ; FIRST.\r\n* NOTE.\r\n  PIC X(3). ; LAST\r\n",
@@ -294,24 +290,32 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                0,
                                Selection{0, 17}},
+                      // A level 77 item stands beside the records, on the row of level 1.
                       LoadCase{"Level77",
-                               "01 R.\r\n77 W PIC X.\r\n",
+                               "01 R.\r\n05 A PIC X.\r\n77 W PIC X.\r\n",
                                false,
-                               {"01 R.", Blanks(32) + "77 W PIC X."},
-                               {"レベル 77 はサポートされていません"},
-                               false,
-                               "",
-                               0,
-                               Selection{7, 45}},
+                               {"01 R.", Blanks(8) + "05 A PIC X.", Blanks(32) + "77 W PIC X."},
+                               {},
+                               true,
+                               "X1,X1,",
+                               5},
                       LoadCase{"Level21",
                                "21 W PIC X.\r\n",
                                false,
                                {Blanks(32) + "21 W PIC X."},
-                               {"レベル 21 はサポートされていません"},
+                               {},
+                               true,
+                               "X1,",
+                               21},
+                      LoadCase{"Level50",
+                               "01 R.\r\n50 W PIC X.\r\n",
+                               false,
+                               {"01 R.", Blanks(32) + "50 W PIC X."},
+                               {"レベル 50 はサポートされていません (2行目)"},
                                false,
                                "",
                                0,
-                               Selection{0, 45}}),
+                               Selection{7, 45}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A load that the walk ends after its message: the statements stay listed, the caption names
@@ -322,8 +326,8 @@ TEST(CopyReader, WalkMessagesLeaveLayoutAndRows) {
         const char* message;
     } cases[] = {
         {"01 R.\r\n05 A PIC X.\r\n05 B PIC X PIC 9.\r\n", "1行に\"PIC\"が2回あります"},
-        {"01 R.\r\n05 A PIC 9(4) COMP SYNC.\r\n", "SYNC はサポートされていません"},
-        {"01 R.\r\n05 A OCCURS 0.\r\n10 B PIC X.\r\n", "OCCURS 0 はサポートされていません"},
+        {"01 R.\r\n05 A PIC 9(4) COMP SYNC.\r\n", "SYNC はサポートされていません (2行目)"},
+        {"01 R.\r\n05 A OCCURS 0.\r\n10 B PIC X.\r\n", "OCCURS 0 はサポートされていません (2行目)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -364,11 +368,11 @@ TEST(CopyReader, ErrorsPassOn) {
         t.ExpectHeadersUntouched();
     }
     {
-        SCOPED_TRACE("a last empty line never finds its period");
-        test::WriteFile(dir.File("tail.cpy"), "05 A PIC X.\r\n\r\n");
+        SCOPED_TRACE("text behind a period starts a statement that never finds its period");
+        test::WriteFile(dir.File("tail.cpy"), "05 A PIC X(3). ; NOTE\r\n");
         Loader t;
         EXPECT_EQ(test::ExpectedError<ConvertError>([&] { t.Load(dir.File("tail.cpy")); }),
-                  "'' is not a valid integer value");
+                  "'; ' is not a valid integer value");
         EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(kNoPeriod)});
         EXPECT_FALSE(t.window.model.Memo2.Modified());
     }

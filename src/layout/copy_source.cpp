@@ -1,0 +1,223 @@
+// The source stage of a COPY clause: reference format, comments and continuation lines, then
+// statements split at their separator periods.
+
+#include "layout/copy_source.h"
+
+#include <algorithm>
+
+#include "common/strutil.h"
+
+namespace mirotaba {
+
+namespace {
+
+constexpr size_t kSequenceArea = 6;   // columns 1 to 6
+constexpr size_t kIndicator = 6;      // column 7, 0-based
+constexpr size_t kAreaEnd = 72;       // the program text ends with column 72
+constexpr size_t kCardWidth = 80;     // card images: identification area in columns 73 to 80
+constexpr size_t kTabStop = 8;
+constexpr std::string_view kJoin = "    ";
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), IsBlank);
+}
+
+std::string ExpandTabs(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        if (c == '\t') {
+            out.append(kTabStop - out.size() % kTabStop, ' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The lines of the file: a line ends at CR LF, CR or LF; 0x1A ends the file.
+std::vector<std::string_view> RawLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    if (size_t sub = bytes.find('\x1A'); sub != std::string_view::npos) bytes = bytes.substr(0, sub);
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t brk = bytes.find_first_of("\r\n", pos);
+        if (brk == std::string_view::npos) {
+            lines.push_back(bytes.substr(pos));
+            break;
+        }
+        lines.push_back(bytes.substr(pos, brk - pos));
+        pos = brk + 1;
+        if (bytes[brk] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+bool IsIndicator(char c) {
+    return c == ' ' || c == '*' || c == '/' || c == '-' || c == 'D' || c == 'd';
+}
+
+bool SequenceBlank(std::string_view line) {
+    return IsBlankLine(line.substr(0, kSequenceArea));
+}
+
+// A line of a fixed-format file: a sequence number of six bytes without a blank, or a blank
+// sequence area followed by a blank or an indicator.
+bool HasSequenceArea(std::string_view line) {
+    if (line.size() >= kSequenceArea && line.substr(0, kSequenceArea).find(' ') == std::string_view::npos) return true;
+    return SequenceBlank(line) && (line.size() <= kIndicator || IsIndicator(line[kIndicator]));
+}
+
+// Whether a literal is still open at the end of text (a doubled quote stands for one).
+bool LiteralOpen(std::string_view text) {
+    char quote = 0;
+    for (char c : text) {
+        if (quote == 0) {
+            if (c == '\'' || c == '"') quote = c;
+        } else if (c == quote) {
+            quote = 0;  // a doubled quote closes and opens again
+        }
+    }
+    return quote != 0;
+}
+
+// Cuts a floating comment ("*>" outside quotes).
+void CutInlineComment(std::string& text) {
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '*' && i + 1 < text.size() && text[i + 1] == '>') {
+            text.erase(i);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon) {
+    CopySource source;
+    const std::vector<std::string_view> raw = RawLines(bytes);
+
+    std::vector<std::string> expanded(raw.size());
+    bool anyText = false;
+    bool fixed = true;
+    bool cards = true;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        expanded[i] = raw[i].find('\t') == std::string_view::npos ? std::string(raw[i]) : ExpandTabs(raw[i]);
+        if (expanded[i].size() > kCardWidth) cards = false;
+        if (IsBlankLine(expanded[i])) continue;
+        anyText = true;
+        if (!HasSequenceArea(expanded[i])) fixed = false;
+    }
+    source.format = anyText && fixed ? SourceFormat::Fixed : SourceFormat::Free;
+
+    size_t lastStart = 0;  // the column (0-based) at which the last line's text starts
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        std::string text;
+        bool continuation = false;
+        size_t start = 0;
+        if (source.format == SourceFormat::Fixed) {
+            const std::string& line = expanded[i];
+            if (IsBlankLine(line)) continue;
+            const char indicator = line.size() > kIndicator ? line[kIndicator] : ' ';
+            if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') continue;
+            continuation = indicator == '-';
+            const size_t end = cards ? std::min(line.size(), kAreaEnd) : line.size();
+            // Blank sequence areas stay, numbers go; the indicator column reads as a blank.
+            start = SequenceBlank(line) ? 0 : kSequenceArea;
+            if (start == 0) text.assign(kSequenceArea, ' ');
+            if (line.size() > kIndicator) text += IsIndicator(indicator) ? ' ' : indicator;
+            if (end > kIndicator + 1) text.append(line, kIndicator + 1, end - kIndicator - 1);
+        } else {
+            std::string_view line = raw[i];
+            if (IsBlankLine(line)) continue;
+            if (Trim(line).front() == '*') continue;
+            text.assign(line);
+        }
+        CutInlineComment(text);
+        if (commentAfterSemicolon) {
+            if (size_t semicolon = text.find(';'); semicolon != std::string::npos) text.erase(semicolon);
+        }
+
+        if (continuation && !source.lines.empty()) {
+            // The word or literal of the line before goes on with this line's first text.
+            std::string& before = source.lines.back().text;
+            std::string_view rest = text;
+            while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+            if (LiteralOpen(before)) {
+                // A literal runs to the end of its line's text area, then on behind the
+                // continuation's opening quote.
+                const size_t width = cards ? kAreaEnd - lastStart : before.size();
+                if (before.size() < width) before.append(width - before.size(), ' ');
+                if (!rest.empty() && (rest.front() == '\'' || rest.front() == '"')) rest.remove_prefix(1);
+            } else {
+                while (!before.empty() && IsBlank(before.back())) before.pop_back();
+            }
+            before += rest;
+            continue;
+        }
+        lastStart = start;
+        source.lines.push_back(SourceLine{std::move(text), number});
+    }
+    return source;
+}
+
+StatementSplit SplitStatements(const std::vector<SourceLine>& lines) {
+    StatementSplit split;
+    std::string statement;
+    bool open = false;
+    int first = 0;
+    for (const SourceLine& line : lines) {
+        std::string_view text = line.text;
+        while (!text.empty()) {
+            // The separator period: a "." followed by a blank or the end of the line, outside quotes.
+            size_t end = std::string_view::npos;
+            char quote = 0;
+            for (size_t i = 0; i < text.size(); ++i) {
+                char c = text[i];
+                if (quote != 0) {
+                    if (c == quote) quote = 0;
+                } else if (c == '\'' || c == '"') {
+                    quote = c;
+                } else if (c == '.' && (i + 1 == text.size() || IsBlank(text[i + 1]))) {
+                    end = i + 1;
+                    break;
+                }
+            }
+            std::string_view piece = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+            if (!open) {
+                if (Trim(piece).empty()) continue;
+                statement.assign(piece);
+                first = line.number;
+                open = true;
+            } else {
+                std::string joined(Trim(statement));
+                joined += kJoin;
+                joined += piece;
+                statement.swap(joined);
+            }
+            if (end != std::string_view::npos) {
+                split.statements.push_back(Statement{std::string(Trim(statement)), first});
+                open = false;
+            }
+        }
+    }
+    if (open) {
+        split.statements.push_back(Statement{std::string(Trim(statement)), first});
+        split.unfinished = true;
+    }
+    return split;
+}
+
+}  // namespace mirotaba
