@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/layout_command.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +102,7 @@ struct ConvertCommand {
     std::string settingsPath;  // "" for the default
     std::string layoutPath;    // a layout file, or
     std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
+    std::string redefines;     // "first": a COPY clause's redefined storage is read by its first definition
     std::vector<std::string> dataPaths;
 };
 
@@ -107,10 +110,12 @@ struct ParsedLine {
     bool help = false;
     std::string error;  // a usage error
     ConvertCommand convert;
+    bool layout = false;                  // the layout command, with its arguments
+    std::vector<std::string> layoutArgs;
 };
 
-// Takes the value of an option given as "--name VALUE" or "--name=VALUE"; false when arg is
-// another option.
+}  // namespace
+
 bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_view name, std::string& value,
                  std::string& error) {
     const std::string& arg = args[i];
@@ -128,6 +133,8 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_vi
     }
     return false;
 }
+
+namespace {
 
 ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     ParsedLine parsed;
@@ -155,6 +162,11 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         error = "no command given";
         return parsed;
     }
+    if (command == "layout") {
+        parsed.layout = true;
+        parsed.layoutArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        return parsed;
+    }
     if (command != "convert") {
         error = "unknown command " + command;
         return parsed;
@@ -170,7 +182,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 return parsed;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
-                       !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error)) {
+                       !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
+                       !OptionValue(args, i, "--redefines", parsed.convert.redefines, error)) {
                 error = "unknown option " + arg;
             }
             continue;
@@ -180,6 +193,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!error.empty()) return parsed;
     if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
         error = "convert takes --layout or --copybook, not both";
+    } else if (!parsed.convert.redefines.empty() && parsed.convert.redefines != "first") {
+        error = "--redefines takes first";
     } else if (parsed.convert.dataPaths.empty()) {
         error = "convert needs at least one data file";
     }
@@ -256,6 +271,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     }
     Settings settings;
     LoadSettings(IniFile(settingsPath), settings);
+    if (command.redefines == "first") settings.RedefinesFirst = true;
     HeaderRowsState headers;
 
     if (command.layoutPath.empty() && command.copybookPath.empty()) {
@@ -307,11 +323,22 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
 }
 
+int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream& out, std::ostream& err) {
+    TerminalWindowOps ops(err, false);
+    WindowModel window(ops);
+    const bool given = !parsed.convert.settingsPath.empty();
+    LayoutReporter reporter{[&](const std::string& subject) { ops.SetSubject(subject); },
+                            [&](const std::string& utf8) { ops.Report(utf8); }, [&] { return ops.Reported(); }};
+    return RunLayoutCommand(parsed.layoutArgs, given ? parsed.convert.settingsPath : env.defaultSettingsPath, given,
+                            window, reporter, out, err);
+}
+
 }  // namespace
 
 const std::string& UsageText() {
     static const std::string text =
-        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] DATAFILE...\n"
+        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] DATAFILE...\n" +
+        LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
         "(when the settings ask for it) the EQ file, named and placed as the settings say.\n"
@@ -327,10 +354,16 @@ const std::string& UsageText() {
         "  --settings FILE    the settings file (default: mirotaba.ini beside this program)\n"
         "  --layout FILE      the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
         "  --copybook FILE    the COPY-clause file of the record\n"
+        "  --redefines first  read redefined storage by its first definition (default: refused)\n"
+        "  --format csv       layout: print the fields as CSV (default: text)\n"
         "  -h, --help         show this text\n"
         "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
+        "The layout command prints what is made of a COPY clause or a layout file, without\n"
+        "converting: one line per field with its offset, width in bytes, layout entry and\n"
+        "header name, then the record length.\n"
+        "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown or a file was not converted; 2 the command line was wrong.\n";
     return text;
@@ -355,6 +388,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
+        if (parsed.layout) return RunLayout(parsed, env, out, err);
         return RunConvert(parsed.convert, env, out, err);
     } catch (const std::exception& e) {
         err << kProgram << ": " << ErrorLine(e) << '\n';

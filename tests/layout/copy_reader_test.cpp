@@ -424,6 +424,116 @@ TEST(CopyReader, SampleOrderRecord) {
     EXPECT_EQ(t.Layout().size(), 19u);
 }
 
+// Copybooks in the styles people write them (tests/data/copy; cobc_judge.py checks the same
+// files against GnuCOBOL): the layout each gives and its number of header rows.
+TEST(CopyReader, CopybooksInEveryStyle) {
+    const std::string region = "X2," + std::string("S5C3,S7.2,S5C3,S7.2,S5C3,S7.2,");
+    std::string items;
+    for (int i = 0; i < 10; ++i) items += "X4,";
+    const struct {
+        const char* file;
+        std::string list;
+        int headerRowCount;
+    } cases[] = {
+        {"lf_seq_ident.cpy", "6,X20,S7.2C3,X12,", 5},
+        {"crlf_blank_seq.cpy", "3,S5.2C3,S3C3,S3C3,S3C3,X1,X1,X1,X1,X2,", 5},
+        {"free_edited.cpy", "6,X9,X9,X10,X12,X8,X11,X5,", 5},
+        {"nested_occurs.cpy", region + region + "2," + items, 15},
+        {"levels_88.cpy", "X2,X3,4,N4,5,", 49},
+        {"continued.cpy", "X70,X4,X3,X1,", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loader t;
+        ASSERT_TRUE(t.Load(kDataDir + c.file));
+        EXPECT_TRUE(t.window.ops.messages.empty());
+        EXPECT_EQ(t.Listing().back(), c.list);
+        EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
+        EXPECT_EQ(t.headers.HeaderRows.size(), static_cast<size_t>(std::max(kHeaderLevels, c.headerRowCount + 1)));
+    }
+}
+
+TEST(CopyReader, DeepLevelsGetTheirRows) {
+    Loader t;
+    ASSERT_TRUE(t.Load(kDataDir + "levels_88.cpy"));
+    EXPECT_EQ(t.headers.HeaderRows[1], "STATUS-REC,,,,WORK-COUNT,");
+    EXPECT_EQ(t.headers.HeaderRows[5], "STATUS-CODE,DTL,,,,");
+    EXPECT_EQ(t.headers.HeaderRows[25], ",DTL-A,,DTL-B,,");
+    EXPECT_EQ(t.headers.HeaderRows[30], ",DA-1,DA-G,,,");
+    EXPECT_EQ(t.headers.HeaderRows[49], ",,DA-2,,,");
+    // The listing shows the 50 rows between the 11 statements and the list.
+    EXPECT_EQ(t.Listing().size(), 11u + 50u + 1u);
+}
+
+// A continued literal with a period in it, and a continued word, as one statement each.
+TEST(CopyReader, ContinuationLines) {
+    Loader t;
+    ASSERT_TRUE(t.Load(kDataDir + "continued.cpy"));
+    const std::vector<std::string> listing = t.Listing();
+    EXPECT_EQ(listing[1], Blanks(8) + "05  MSG-TEXT    PIC X(70) VALUE \"LITERAL, CONTINUED. IT" +
+                              Blanks(6) + " GOES ON HERE.\".");
+    EXPECT_EQ(listing[3], Blanks(8) + "05  MSG-LONG-NAME              PIC X(3).");
+    EXPECT_EQ(t.headers.HeaderRows[5], "MSG-TEXT,MSG-CODE,MSG-LONG-NAME,MSG-FLAG,");
+}
+
+// REDEFINES: refused as before unless the first definition is to be read; then each
+// redefining item goes with its subordinates, a redefining record as well.
+TEST(CopyReader, RedefinesFirstDefinition) {
+    {
+        Loader t;
+        EXPECT_FALSE(t.Load(kDataDir + "redefines.cpy"));
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis("REDEFINES はサポートされていません")});
+    }
+    Loader t;
+    t.settings.RedefinesFirst = true;
+    ASSERT_TRUE(t.Load(kDataDir + "redefines.cpy"));
+    EXPECT_TRUE(t.window.ops.messages.empty());
+    EXPECT_EQ(t.Listing().back(), "X1,X10,X5,");
+    EXPECT_EQ(t.headers.HeaderRows[1], "PAY-REC,,,");
+    EXPECT_EQ(t.headers.HeaderRows[5], "PAY-TYPE,PAY-DATA,PAY-NOTE,");
+    EXPECT_EQ(t.headers.HeaderRowCount, 5);  // the items passed over add no row
+}
+
+// COPY inside a COPY clause: refused as before unless nested COPY clauses are to be read; then
+// the named file comes from the same folder, with its REPLACING applied.
+TEST(CopyReader, NestedCopyClauses) {
+    {
+        Loader t;
+        EXPECT_FALSE(t.Load(kDataDir + "nested_copy.cpy"));
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis("COPY はサポートされていません")});
+    }
+    {
+        Loader t;
+        t.settings.ResolveNestedCopy = true;
+        ASSERT_TRUE(t.Load(kDataDir + "nested_copy.cpy"));
+        EXPECT_TRUE(t.window.ops.messages.empty());
+        EXPECT_EQ(t.Listing().back(), "8,X15,7,X15,7,S9.2C3,");
+        EXPECT_EQ(t.headers.HeaderRows[5], "INV-NO,BILL-PARTY,,SHIP-PARTY,,INV-TOTAL,");
+        EXPECT_EQ(t.headers.HeaderRows[10], ",BILL-NAME,BILL-ZIP,SHIP-NAME,SHIP-ZIP,,");
+    }
+    const struct {
+        const char* main;
+        const char* other;
+        const char* message;
+    } failures[] = {
+        {"01 R.\n05 A PIC X.\n  COPY NONE.\n", "", "COPY NONE のファイルがありません (3行目)"},
+        {"01 R.\n  COPY PART.\n", "05 A PIC X.\nCOPY PART.\n", "COPY PART は入れ子が深すぎるか循環しています (PART.cpy 2行目)"},
+        {"01 R.\n  COPY PART REPLACING A.\n", "05 A PIC X.\n", "A はサポートされていません (2行目)"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.main);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), f.main);
+        test::WriteFile(dir.File("PART.cpy"), f.other);
+        Loader t;
+        t.settings.ResolveNestedCopy = true;
+        EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(f.message)});
+        EXPECT_EQ(t.Layout(), t.oldLayout);
+        t.ExpectHeadersUntouched();
+    }
+}
+
 TEST(CopyReader, EmptyFileGivesEmptyLayout) {
     TempDir dir;
     test::WriteFile(dir.File("empty.cpy"), "");
