@@ -50,15 +50,15 @@ class CopyWalker {
     // Passes over the statement at the cursor and the items subordinate to it.
     void SkipSubordinates(int level);
     [[noreturn]] void Stop(const std::string& message);
-    // Stops with the word named, and the place of the statement at the cursor.
-    [[noreturn]] void StopAtWord(std::string_view word);
+    // Stops with the word named, and the place of the statement (by default the one at the cursor).
+    [[noreturn]] void StopAtWord(std::string_view word, int statement = -1);
     // The count of the OCCURS text; stops the load with the OCCURS message when it is below 1 or
     // asks for more fields than a record can have.
     int64_t CheckedOccurs(std::string_view text);
-    [[noreturn]] void StopOccurs(int64_t count);
+    [[noreturn]] void StopOccurs(int64_t count, int statement = -1);
     // Adds what count copies of bytesPerCopy bring beyond the first; stops the load with the
     // OCCURS message when the repetitions of the whole walk would pass their bound.
-    void CountRepeats(int64_t count, int64_t bytesPerCopy);
+    void CountRepeats(int64_t count, int64_t bytesPerCopy, int statement = -1);
     void AppendAllBut(Rows& rows, int except, std::string_view text) const;
 
     WindowModel& window_;

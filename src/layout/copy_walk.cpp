@@ -241,17 +241,16 @@ void CopyWalker::Stop(const std::string& message) {
     throw CopyLoadStopped{};
 }
 
-void CopyWalker::StopAtWord(std::string_view word) {
+void CopyWalker::StopAtWord(std::string_view word, int statement) {
     std::string message(word);
     message += NotSupported();
-    if (static_cast<size_t>(CopyLineCursor) < StatementPlaces.size()) {
-        message += StatementPlaces[static_cast<size_t>(CopyLineCursor)];
-    }
+    const size_t at = static_cast<size_t>(statement < 0 ? CopyLineCursor : statement);
+    if (at < StatementPlaces.size()) message += StatementPlaces[at];
     Stop(message);
 }
 
-void CopyWalker::StopOccurs(int64_t count) {
-    StopAtWord("OCCURS " + IntToStr(count));
+void CopyWalker::StopOccurs(int64_t count, int statement) {
+    StopAtWord("OCCURS " + IntToStr(count), statement);
 }
 
 int64_t CopyWalker::CheckedOccurs(std::string_view text) {
@@ -260,10 +259,10 @@ int64_t CopyWalker::CheckedOccurs(std::string_view text) {
     return count;
 }
 
-void CopyWalker::CountRepeats(int64_t count, int64_t bytesPerCopy) {
+void CopyWalker::CountRepeats(int64_t count, int64_t bytesPerCopy, int statement) {
     if (count <= 1) return;
     const int64_t added = (count - 1) * bytesPerCopy;
-    if (added > kMaxRepeatedBytes - repeatedBytes_) StopOccurs(count);
+    if (added > kMaxRepeatedBytes - repeatedBytes_) StopOccurs(count, statement);
     repeatedBytes_ += added;
 }
 
@@ -381,6 +380,7 @@ void CopyWalker::Elementary(const CopyItem& item, std::string_view groupUsage, i
 void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, int previous, Rows& rows,
                        std::string& list) {
     const int64_t count = item.occurs ? CheckedOccurs(item.count) : 1;
+    const int statement = CopyLineCursor;
     // The name and usage are copied: the nested walk reads on in the listing pane.
     const std::string groupName(item.name);
     const std::string groupUsage(usage);
@@ -396,11 +396,11 @@ void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, 
     if (count > 1) {
         int64_t entries = 0;
         for (char c : LayoutList) entries += c == ',';
-        if (entries * count > kMaxLayoutFields) StopOccurs(count);
+        if (entries * count > kMaxLayoutFields) StopOccurs(count, statement);
         // Each copy: the group's rows and list, a numbered name cell, and a comma in the rows above.
         int64_t bytes = static_cast<int64_t>(LayoutList.size() + groupName.size()) + 8 + level;
         for (const std::string& walkRow : WalkRows) bytes += static_cast<int64_t>(walkRow.size());
-        CountRepeats(count, bytes);
+        CountRepeats(count, bytes, statement);
     }
     for (int64_t k = 1; k <= count; ++k) {
         if (k >= 2) {
