@@ -2,6 +2,7 @@
 // structure walk into the header rows and the layout pane.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/window_ops.h"
 #include "common/strutil.h"
 #include "layout/copy_clause.h"
 #include "layout/copy_item.h"
@@ -74,15 +76,16 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 // leaves its text in failure.
 class StatementReader {
   public:
-    StatementReader(const Settings& settings, std::string folder, bool nested)
-        : settings_(settings), folder_(std::move(folder)), nested_(nested) {}
+    StatementReader(const Settings& settings, std::string folder, bool nested, bool keepIdentification)
+        : settings_(settings), folder_(std::move(folder)), nested_(nested), keepIdentification_(keepIdentification) {}
 
     std::vector<PlacedStatement> statements;
     std::string failure;        // the message that ends the load, empty when none
     bool unfinished = false;    // the file ended inside the last statement
 
     void Read(const std::string& bytes, const std::string& fileLabel, std::vector<std::string>& chain) {
-        CopySource source = ReadCopySource(bytes, settings_.CommentAfterSemicolon);
+        // The identification area is kept, when asked, in the file itself only.
+        CopySource source = ReadCopySource(bytes, settings_.CommentAfterSemicolon, keepIdentification_ && chain.size() == 1);
         StatementSplit split = SplitStatements(source.lines);
         for (size_t i = 0; i < split.statements.size() && failure.empty() && !unfinished; ++i) {
             Statement& st = split.statements[i];
@@ -150,7 +153,46 @@ class StatementReader {
     const Settings& settings_;
     std::string folder_;
     bool nested_;
+    bool keepIdentification_;
 };
+
+// Window operations that show nothing and count the messages: for a trial load.
+class SilentOps : public WindowOps {
+  public:
+    int messages = 0;
+    void StatusChanged(std::string_view) override {}
+    void CaptionChanged(std::string_view) override {}
+    void ShowMessage(std::string_view) override { ++messages; }
+    Answer Ask(std::string_view) override { return Answer::Cancel; }
+    void ShowError(std::string_view, std::string_view) override { ++messages; }
+    std::optional<FileDialogResult> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    void OpenDocument(const std::string&) override {}
+    void CloseWindow() override {}
+    void ShowSettingsDialog() override {}
+    void PaneReset(const TextPane&) override {}
+    void PaneLineAdded(const TextPane&, const std::string&) override {}
+    void PaneStateChanged(const TextPane&) override {}
+    void PaneSelected(const TextPane&, int, int) override {}
+};
+
+bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
+              const std::string& bytes, bool keepIdentification);
+
+// What a trial load with the identification area kept or dropped reads: -1 when it ends with a
+// message or an error, else the number of its layout entries and statements.
+int64_t TrialLoad(const Settings& settings, const std::string& path, const std::string& bytes,
+                  bool keepIdentification) {
+    SilentOps ops;
+    WindowModel window(ops);
+    Settings scratch = settings;
+    HeaderRowsState headers;
+    try {
+        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || ops.messages != 0) return -1;
+    } catch (const AppError&) {
+        return -1;
+    }
+    return static_cast<int64_t>(window.Memo1.Count()) + window.Memo2.Count();
+}
 
 }  // namespace
 
@@ -177,10 +219,26 @@ bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& he
                     const std::string& path) {
     settings.CurrentDir = ExtractFilePath(path);
     const std::string bytes = io::ReadWholeFile(path);
+    // Card images lose columns 73 to 80. A file whose statements run on into them (as files
+    // written for this program may) keeps them when it reads completely that way, and into no
+    // fewer fields and statements than without them: identification text read as statements
+    // ends the load or cuts it short.
+    bool keep = false;
+    if (ReadCopySource(bytes, settings.CommentAfterSemicolon).identificationText) {
+        const int64_t kept = TrialLoad(settings, path, bytes, true);
+        keep = kept >= 0 && kept >= TrialLoad(settings, path, bytes, false);
+    }
+    return LoadText(window, settings, headers, path, bytes, keep);
+}
+
+namespace {
+
+bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
+              const std::string& bytes, bool keepIdentification) {
     TextPane& listing = window.Memo2;
     ListingDone done(listing);
 
-    StatementReader reader(settings, ExtractFilePath(path), settings.ResolveNestedCopy);
+    StatementReader reader(settings, ExtractFilePath(path), settings.ResolveNestedCopy, keepIdentification);
     std::vector<std::string> chain{path};
     reader.Read(bytes, std::string(), chain);
     listing.Clear();
@@ -260,5 +318,7 @@ bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& he
     layout.Add(list);
     return true;
 }
+
+}  // namespace
 
 }  // namespace mirotaba

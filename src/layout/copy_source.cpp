@@ -103,7 +103,7 @@ void CutInlineComment(std::string& text) {
 
 }  // namespace
 
-CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon) {
+CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification) {
     CopySource source;
     const std::vector<std::string_view> raw = RawLines(bytes);
 
@@ -119,7 +119,17 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon) {
         if (!HasSequenceArea(expanded[i])) fixed = false;
     }
     source.format = anyText && fixed ? SourceFormat::Fixed : SourceFormat::Free;
-
+    // Card images lose their identification area, unless asked to keep it.
+    if (cards && source.format == SourceFormat::Fixed) {
+        for (const std::string& line : expanded) {
+            if (line.size() <= kAreaEnd || IsBlankLine(std::string_view(line).substr(kAreaEnd))) continue;
+            const char indicator = line[kIndicator];
+            if (indicator != '*' && indicator != '/' && indicator != 'D' && indicator != 'd') {
+                source.identificationText = true;
+            }
+        }
+        if (keepIdentification) cards = false;
+    }
     size_t lastStart = 0;  // the column (0-based) at which the last line's text starts
     for (size_t i = 0; i < raw.size(); ++i) {
         const int number = static_cast<int>(i) + 1;

@@ -23,6 +23,8 @@ struct SourceLine {
 struct CopySource {
     SourceFormat format = SourceFormat::Free;
     std::vector<SourceLine> lines;
+    // A card image file with text in the identification area of a line that is no comment.
+    bool identificationText = false;
 };
 
 // Reads a COPY-clause file's bytes. A line ends at CR LF, CR or LF; a byte 0x1A ends the file;
@@ -31,8 +33,9 @@ struct CopySource {
 // blanks followed by a blank or an indicator ("*", "/", "D", "-"). Fixed lines keep their text
 // from column 7 on, the indicator column as a blank (columns 1 to 6 as well when they are
 // blank), and lose the identification area (column 73 on) when no line is longer than 80
-// columns. With commentAfterSemicolon the text from a ";" on is dropped.
-CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon);
+// columns, unless keepIdentification. With commentAfterSemicolon the text from a ";" on is
+// dropped.
+CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification = false);
 
 struct Statement {
     std::string text;  // trimmed; the lines joined behind four blanks

@@ -465,6 +465,35 @@ TEST(CopyReader, DeepLevelsGetTheirRows) {
     EXPECT_EQ(t.Listing().size(), 11u + 50u + 1u);
 }
 
+// Card images lose columns 73 to 80; a file whose statements run on into them keeps them.
+TEST(CopyReader, IdentificationAreaOrStatementText) {
+    const std::string line2 = "000200     05 A PIC X(3).";
+    const std::string pad(72 - line2.size(), ' ');
+    const std::string line3 = "000200     05 A PIC S9(5) VALUE 1";
+    const std::string pad3(72 - line3.size(), ' ');
+    const struct {
+        std::string text;
+        std::string statement;
+        const char* list;
+    } cases[] = {
+        {"000100 01 R." + std::string(60, ' ') + "RECORD01\n" + line2 + pad + "RECORD01\n",
+         Blanks(8) + "05 A PIC X(3).", "X3,"},
+        {"000100 01 R." + std::string(60, ' ') + "00000100\n" + line2 + pad + "00000200\n",
+         Blanks(8) + "05 A PIC X(3).", "X3,"},
+        {"000100 01 R.\n" + line3 + pad3 + "COMP-3.\n", Blanks(8) + "05 A PIC S9(5) VALUE 1" + pad3 + "COMP-3.",
+         "S5C3,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), c.text);
+        Loader t;
+        ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+        EXPECT_EQ(t.Listing()[1], c.statement);
+        EXPECT_EQ(t.Listing().back(), c.list);
+    }
+}
+
 // A continued literal with a period in it, and a continued word, as one statement each.
 TEST(CopyReader, ContinuationLines) {
     Loader t;
