@@ -167,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, ","}, {1, 1, "R,,"}, {2, 4, ","}, {5, 5, "A,B,"}, {6, 20, ",,"}},
                  "X1,1,",
                  5},
+        // A usage on a group applies to its items that have none of their own.
+        WalkCase{"UsageOfGroup",
+                 {"01 R USAGE COMP-3.", "05 A PIC S9(5).", "05 B PIC S9(3) COMP.", "01 S.", "05 C PIC 9(2)."},
+                 {{0, 0, ",,"}, {1, 1, "R,,S,"}, {2, 4, ","}, {5, 5, "A,B,C,"}, {6, 20, ",,,"}},
+                 "S5C3,S3C,2,",
+                 5},
         WalkCase{"NothingToWalk", {}, {}, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
