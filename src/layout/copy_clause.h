@@ -3,6 +3,7 @@
 // (statements into the layout list and the CSV header rows).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,9 @@ class CopyWalker {
     int CopyLineCursor = 0;
     Rows WalkRows = Rows(kHeaderLevels);
     std::string LayoutList;
-    // Where each statement of the listing pane stands in its file (" (12行目)"), shown behind a
-    // message about it; empty when not known.
-    std::vector<std::string> StatementPlaces;
+    // Where the statement of a listing pane line stands in its file (" (12行目)"), shown behind a
+    // message about it; not set when not known.
+    std::function<std::string(int line)> PlaceOf;
     // Takes the first definition of redefined storage and passes over each redefining item with
     // its subordinates; otherwise a REDEFINES ends the load.
     bool RedefinesFirst = false;

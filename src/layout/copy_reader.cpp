@@ -42,18 +42,42 @@ class ListingDone {
     TextPane& pane_;
 };
 
-// A statement with the place in its file that messages name: " (12行目)", or with the file's
-// name for a statement from a nested COPY clause.
+// A statement with its line and the file it comes from (0 for the COPY clause itself).
 struct PlacedStatement {
     std::string text;
-    std::string place;
+    int line = 0;
+    int file = 0;
 };
 
+// The place a message names: " (12行目)", with the file's name for a nested COPY clause.
 std::string Place(const std::string& file, int line) {
+    static const std::string lineWord = Sjis("行目)");
     std::string place = " (";
     if (!file.empty()) place += file + " ";
-    place += IntToStr(line) + Sjis("行目)");
+    place += IntToStr(line) + lineWord;
     return place;
+}
+
+// REDEFINES (unless redefined storage is read by its first definition), COPY or INCLUDE, the
+// first of them in this order that the statement holds as a word; empty for none.
+std::string RefusedWord(std::string_view statement, bool redefinesFirst) {
+    // Most statements hold none of the three, not even inside a literal.
+    static constexpr std::string_view kWords[] = {"REDEFINES", "COPY", "INCLUDE"};
+    bool any = false;
+    for (size_t i = 0; i < statement.size() && !any; ++i) {
+        for (std::string_view word : kWords) {
+            if ((statement[i] | 0x20) == (word[0] | 0x20) && IsWord(statement.substr(i, word.size()), word)) any = true;
+        }
+    }
+    if (!any) return {};
+    bool redefines = false, copy = false, include = false;
+    CopyWords words(statement);
+    for (std::string_view w = words.Next(); !w.empty(); w = words.Next()) {
+        redefines = redefines || (!redefinesFirst && IsWord(w, "REDEFINES"));
+        copy = copy || IsWord(w, "COPY");
+        include = include || IsWord(w, "INCLUDE");
+    }
+    return redefines ? "REDEFINES" : copy ? "COPY" : include ? "INCLUDE" : "";
 }
 
 // The text between == marks, or the word itself.
@@ -80,22 +104,27 @@ class StatementReader {
         : settings_(settings), folder_(std::move(folder)), nested_(nested), keepIdentification_(keepIdentification) {}
 
     std::vector<PlacedStatement> statements;
+    std::vector<std::string> files{std::string()};  // the names messages give the files, by number
     std::string failure;        // the message that ends the load, empty when none
     bool unfinished = false;    // the file ended inside the last statement
 
-    void Read(const std::string& bytes, const std::string& fileLabel, std::vector<std::string>& chain) {
+    std::string PlaceOf(const PlacedStatement& st) const { return Place(files[static_cast<size_t>(st.file)], st.line); }
+
+    void Read(const std::string& bytes, int file, std::vector<std::string>& chain) {
         // The identification area is kept, when asked, in the file itself only.
-        CopySource source = ReadCopySource(bytes, settings_.CommentAfterSemicolon, keepIdentification_ && chain.size() == 1);
+        CopySource source =
+            ReadCopySource(bytes, settings_.CommentAfterSemicolon, keepIdentification_ && chain.size() == 1);
         StatementSplit split = SplitStatements(source.lines);
+        statements.reserve(statements.size() + split.statements.size());
         for (size_t i = 0; i < split.statements.size() && failure.empty() && !unfinished; ++i) {
             Statement& st = split.statements[i];
-            std::string place = Place(fileLabel, st.line);
-            if (nested_ && IsWord(CopyWords(st.text).Peek(), "COPY") && !(split.unfinished && i + 1 == split.statements.size())) {
-                Follow(st.text, place, chain);
+            const bool last = split.unfinished && i + 1 == split.statements.size();
+            if (nested_ && !last && IsWord(CopyWords(st.text).Peek(), "COPY")) {
+                Follow(st.text, Place(files[static_cast<size_t>(file)], st.line), chain);
                 continue;
             }
-            statements.push_back(PlacedStatement{std::move(st.text), std::move(place)});
-            if (split.unfinished && i + 1 == split.statements.size()) unfinished = true;
+            statements.push_back(PlacedStatement{std::move(st.text), st.line, file});
+            if (last) unfinished = true;
         }
     }
 
@@ -146,7 +175,8 @@ class StatementReader {
         std::string bytes = io::ReadWholeFile(path);
         for (const auto& [from, to] : replacing) ReplaceAll(bytes, from, to);
         chain.push_back(path);
-        Read(bytes, ExtractFileName(path), chain);
+        files.push_back(ExtractFileName(path));
+        Read(bytes, static_cast<int>(files.size()) - 1, chain);
         chain.pop_back();
     }
 
@@ -240,10 +270,9 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
 
     StatementReader reader(settings, ExtractFilePath(path), settings.ResolveNestedCopy, keepIdentification);
     std::vector<std::string> chain{path};
-    reader.Read(bytes, std::string(), chain);
+    reader.Read(bytes, 0, chain);
     listing.Clear();
 
-    std::vector<std::string> places;
     int64_t position = 0;  // where the next statement's line starts in the listing pane's text
     for (size_t i = 0; i < reader.statements.size(); ++i) {
         const PlacedStatement& placed = reader.statements[i];
@@ -254,26 +283,18 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
             return false;
         }
 
-        std::string refused;
+        std::string refused = RefusedWord(statement, settings.RedefinesFirst);
         const bool copyFirst = IsWord(CopyWords(statement).Peek(), "COPY");
-        for (std::string_view word : {"REDEFINES", "COPY", "INCLUDE"}) {
-            if (word == "REDEFINES" && settings.RedefinesFirst) continue;
-            if (HasWord(statement, word)) {
-                refused = word;
-                break;
-            }
-        }
         // A COPY statement of its own has no level number to indent by.
         std::string indented = copyFirst ? std::string(statement) : IndentByLevel(statement);
         listing.Add(indented);
-        places.push_back(placed.place);
         if (refused.empty()) {
             // Levels 66 (renames) and 88 (condition names) are listed; the walk passes over them.
             int32_t level = StatementLevel(statement);
             if (level > kMaxCopyLevel && level != 66 && level != 77 && level != 88) {
                 refused = Sjis("レベル ") + std::string(statement.substr(0, 2));
             }
-            if (!refused.empty()) refused += Sjis(" はサポートされていません") + placed.place;
+            if (!refused.empty()) refused += Sjis(" はサポートされていません") + reader.PlaceOf(placed);
         } else {
             refused += Sjis(" はサポートされていません");
         }
@@ -295,7 +316,9 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
     headers.HeaderRows.assign(kHeaderLevels, std::string());
 
     CopyWalker walker(window, headers);
-    walker.StatementPlaces = std::move(places);
+    walker.PlaceOf = [&reader](int statement) {
+        return reader.PlaceOf(reader.statements[static_cast<size_t>(statement)]);
+    };
     walker.RedefinesFirst = settings.RedefinesFirst;
     try {
         walker.WalkCopyLevels(0);

@@ -45,12 +45,10 @@ std::vector<std::string_view> RawLines(std::string_view bytes) {
     if (size_t sub = bytes.find('\x1A'); sub != std::string_view::npos) bytes = bytes.substr(0, sub);
     size_t pos = 0;
     while (pos < bytes.size()) {
-        size_t brk = bytes.find_first_of("\r\n", pos);
-        if (brk == std::string_view::npos) {
-            lines.push_back(bytes.substr(pos));
-            break;
-        }
+        size_t brk = pos;
+        while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
         lines.push_back(bytes.substr(pos, brk - pos));
+        if (brk == bytes.size()) break;
         pos = brk + 1;
         if (bytes[brk] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
     }
@@ -87,6 +85,7 @@ bool LiteralOpen(std::string_view text) {
 
 // Cuts a floating comment ("*>" outside quotes).
 void CutInlineComment(std::string& text) {
+    if (text.find("*>") == std::string::npos) return;
     char quote = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -107,29 +106,52 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
     CopySource source;
     const std::vector<std::string_view> raw = RawLines(bytes);
 
-    std::vector<std::string> expanded(raw.size());
+    // The lines with their tabs expanded (only those with a tab are copied).
+    std::vector<std::string> withTabs;
+    std::vector<std::string_view> expanded(raw.begin(), raw.end());
+    if (bytes.find('\t') != std::string_view::npos) {
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i].find('\t') != std::string_view::npos) withTabs.push_back(ExpandTabs(raw[i]));
+        }
+        for (size_t i = 0, tab = 0; i < raw.size(); ++i) {
+            if (raw[i].find('\t') != std::string_view::npos) expanded[i] = withTabs[tab++];
+        }
+    }
     bool anyText = false;
     bool fixed = true;
     bool cards = true;
     for (size_t i = 0; i < raw.size(); ++i) {
-        expanded[i] = raw[i].find('\t') == std::string_view::npos ? std::string(raw[i]) : ExpandTabs(raw[i]);
         if (expanded[i].size() > kCardWidth) cards = false;
         if (IsBlankLine(expanded[i])) continue;
         anyText = true;
-        if (!HasSequenceArea(expanded[i])) fixed = false;
+        if (fixed && !HasSequenceArea(expanded[i])) fixed = false;
     }
     source.format = anyText && fixed ? SourceFormat::Fixed : SourceFormat::Free;
-    // Card images lose their identification area, unless asked to keep it.
+    // Card images lose their identification area, unless asked to keep it. Text there may be
+    // program text run on from column 72, unless it is plainly identification: on every line,
+    // behind a blank column 72, and the same text or digits only.
     if (cards && source.format == SourceFormat::Fixed) {
-        for (const std::string& line : expanded) {
-            if (line.size() <= kAreaEnd || IsBlankLine(std::string_view(line).substr(kAreaEnd))) continue;
-            const char indicator = line[kIndicator];
-            if (indicator != '*' && indicator != '/' && indicator != 'D' && indicator != 'd') {
-                source.identificationText = true;
+        std::string_view first;
+        bool any = false, every = true, same = true, digits = true;
+        for (std::string_view line : expanded) {
+            if (IsBlankLine(line)) continue;
+            const char indicator = line.size() > kIndicator ? line[kIndicator] : ' ';
+            if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') continue;
+            if (line.size() <= kAreaEnd || IsBlankLine(line.substr(kAreaEnd))) {
+                every = false;
+                continue;
             }
+            std::string_view area = Trim(line.substr(kAreaEnd));
+            if (!any) first = area;
+            any = true;
+            every = every && IsBlank(line[kAreaEnd - 1]);
+            same = same && area == first;
+            digits = digits && std::all_of(area.begin(), area.end(), [](char c) { return c >= '0' && c <= '9'; });
         }
+        source.identificationText = any && !(every && (same || digits));
         if (keepIdentification) cards = false;
     }
+    source.lines.reserve(raw.size());
     size_t lastStart = 0;  // the column (0-based) at which the last line's text starts
     for (size_t i = 0; i < raw.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
@@ -137,7 +159,7 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
         bool continuation = false;
         size_t start = 0;
         if (source.format == SourceFormat::Fixed) {
-            const std::string& line = expanded[i];
+            std::string_view line = expanded[i];
             if (IsBlankLine(line)) continue;
             const char indicator = line.size() > kIndicator ? line[kIndicator] : ' ';
             if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') continue;
@@ -147,7 +169,7 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
             start = SequenceBlank(line) ? 0 : kSequenceArea;
             if (start == 0) text.assign(kSequenceArea, ' ');
             if (line.size() > kIndicator) text += IsIndicator(indicator) ? ' ' : indicator;
-            if (end > kIndicator + 1) text.append(line, kIndicator + 1, end - kIndicator - 1);
+            if (end > kIndicator + 1) text.append(line.substr(kIndicator + 1, end - kIndicator - 1));
         } else {
             std::string_view line = raw[i];
             if (IsBlankLine(line)) continue;
@@ -184,6 +206,7 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
 
 StatementSplit SplitStatements(const std::vector<SourceLine>& lines) {
     StatementSplit split;
+    split.statements.reserve(lines.size());
     std::string statement;
     bool open = false;
     int first = 0;

@@ -23,7 +23,8 @@ struct SourceLine {
 struct CopySource {
     SourceFormat format = SourceFormat::Free;
     std::vector<SourceLine> lines;
-    // A card image file with text in the identification area of a line that is no comment.
+    // A card image file with text in the identification area of a line that is no comment, and
+    // not plainly identification (on every line behind a blank, the same text or digits only).
     bool identificationText = false;
 };
 

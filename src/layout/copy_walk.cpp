@@ -244,8 +244,8 @@ void CopyWalker::Stop(const std::string& message) {
 void CopyWalker::StopAtWord(std::string_view word, int statement) {
     std::string message(word);
     message += NotSupported();
-    const size_t at = static_cast<size_t>(statement < 0 ? CopyLineCursor : statement);
-    if (at < StatementPlaces.size()) message += StatementPlaces[at];
+    const int at = statement < 0 ? CopyLineCursor : statement;
+    if (PlaceOf && at < window_.Memo2.Count()) message += PlaceOf(at);
     Stop(message);
 }
 
