@@ -1,6 +1,7 @@
 // The COPY-clause reader: a copybook into one statement a line in the listing pane, then the
 // structure walk into the header rows and the layout pane.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -166,11 +167,11 @@ class StatementReader {
             failure = "COPY " + name + Sjis(" のファイルがありません") + place;
             return;
         }
-        for (const std::string& open : chain) {
-            if (open == path || chain.size() >= static_cast<size_t>(kMaxCopyDepth)) {
-                failure = "COPY " + name + Sjis(" は入れ子が深すぎるか循環しています") + place;
-                return;
-            }
+        // The chain holds the COPY clause and the files it is nested in: one more may follow.
+        if (chain.size() > static_cast<size_t>(kMaxCopyDepth) ||
+            std::find(chain.begin(), chain.end(), path) != chain.end()) {
+            failure = "COPY " + name + Sjis(" は入れ子が深すぎるか循環しています") + place;
+            return;
         }
         std::string bytes = io::ReadWholeFile(path);
         for (const auto& [from, to] : replacing) ReplaceAll(bytes, from, to);

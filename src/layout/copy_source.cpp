@@ -83,9 +83,9 @@ bool LiteralOpen(std::string_view text) {
     return quote != 0;
 }
 
-// Cuts a floating comment ("*>" outside quotes).
-void CutInlineComment(std::string& text) {
-    if (text.find("*>") == std::string::npos) return;
+// The first position outside quotes at which found(text, i) holds; npos for none.
+template <typename Found>
+size_t FindOutsideQuotes(std::string_view text, Found found) {
     char quote = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -93,11 +93,20 @@ void CutInlineComment(std::string& text) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == '*' && i + 1 < text.size() && text[i + 1] == '>') {
-            text.erase(i);
-            return;
+        } else if (found(text, i)) {
+            return i;
         }
     }
+    return std::string_view::npos;
+}
+
+// Cuts a floating comment ("*>" outside quotes).
+void CutInlineComment(std::string& text) {
+    if (text.find("*>") == std::string::npos) return;
+    size_t at = FindOutsideQuotes(text, [](std::string_view t, size_t i) {
+        return t[i] == '*' && i + 1 < t.size() && t[i + 1] == '>';
+    });
+    if (at != std::string_view::npos) text.erase(at);
 }
 
 }  // namespace
@@ -214,19 +223,10 @@ StatementSplit SplitStatements(const std::vector<SourceLine>& lines) {
         std::string_view text = line.text;
         while (!text.empty()) {
             // The separator period: a "." followed by a blank or the end of the line, outside quotes.
-            size_t end = std::string_view::npos;
-            char quote = 0;
-            for (size_t i = 0; i < text.size(); ++i) {
-                char c = text[i];
-                if (quote != 0) {
-                    if (c == quote) quote = 0;
-                } else if (c == '\'' || c == '"') {
-                    quote = c;
-                } else if (c == '.' && (i + 1 == text.size() || IsBlank(text[i + 1]))) {
-                    end = i + 1;
-                    break;
-                }
-            }
+            size_t end = FindOutsideQuotes(text, [](std::string_view t, size_t i) {
+                return t[i] == '.' && (i + 1 == t.size() || IsBlank(t[i + 1]));
+            });
+            if (end != std::string_view::npos) ++end;
             std::string_view piece = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end);
             if (!open) {

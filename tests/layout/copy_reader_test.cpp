@@ -505,41 +505,49 @@ TEST(CopyReader, ContinuationLines) {
     EXPECT_EQ(t.headers.HeaderRows[5], "MSG-TEXT,MSG-CODE,MSG-LONG-NAME,MSG-FLAG,");
 }
 
-// REDEFINES: refused as before unless the first definition is to be read; then each
-// redefining item goes with its subordinates, a redefining record as well.
-TEST(CopyReader, RedefinesFirstDefinition) {
-    {
+// REDEFINES and COPY inside a COPY clause: refused as before unless their setting is on. Then
+// each redefining item goes with its subordinates (a redefining record as well), and a COPY
+// statement reads the named file from the same folder, with its REPLACING applied.
+TEST(CopyReader, SettingsThatReadMore) {
+    const struct {
+        const char* file;
+        bool Settings::*setting;
+        const char* refused;
+        const char* list;
+        std::vector<std::pair<size_t, const char*>> rows;
+        int headerRowCount;
+    } cases[] = {
+        {"redefines.cpy",
+         &Settings::RedefinesFirst,
+         "REDEFINES はサポートされていません",
+         "X1,X10,X5,",
+         {{1, "PAY-REC,,,"}, {5, "PAY-TYPE,PAY-DATA,PAY-NOTE,"}},
+         5},  // the items passed over add no row
+        {"nested_copy.cpy",
+         &Settings::ResolveNestedCopy,
+         "COPY はサポートされていません",
+         "8,X15,7,X15,7,S9.2C3,",
+         {{5, "INV-NO,BILL-PARTY,,SHIP-PARTY,,INV-TOTAL,"}, {10, ",BILL-NAME,BILL-ZIP,SHIP-NAME,SHIP-ZIP,,"}},
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loader refused;
+        EXPECT_FALSE(refused.Load(kDataDir + c.file));
+        EXPECT_EQ(refused.window.ops.messages, std::vector<std::string>{Sjis(c.refused)});
+
         Loader t;
-        EXPECT_FALSE(t.Load(kDataDir + "redefines.cpy"));
-        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis("REDEFINES はサポートされていません")});
+        t.settings.*c.setting = true;
+        ASSERT_TRUE(t.Load(kDataDir + c.file));
+        EXPECT_TRUE(t.window.ops.messages.empty());
+        EXPECT_EQ(t.Listing().back(), c.list);
+        for (const auto& [level, row] : c.rows) EXPECT_EQ(t.headers.HeaderRows[level], row);
+        EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
     }
-    Loader t;
-    t.settings.RedefinesFirst = true;
-    ASSERT_TRUE(t.Load(kDataDir + "redefines.cpy"));
-    EXPECT_TRUE(t.window.ops.messages.empty());
-    EXPECT_EQ(t.Listing().back(), "X1,X10,X5,");
-    EXPECT_EQ(t.headers.HeaderRows[1], "PAY-REC,,,");
-    EXPECT_EQ(t.headers.HeaderRows[5], "PAY-TYPE,PAY-DATA,PAY-NOTE,");
-    EXPECT_EQ(t.headers.HeaderRowCount, 5);  // the items passed over add no row
 }
 
-// COPY inside a COPY clause: refused as before unless nested COPY clauses are to be read; then
-// the named file comes from the same folder, with its REPLACING applied.
-TEST(CopyReader, NestedCopyClauses) {
-    {
-        Loader t;
-        EXPECT_FALSE(t.Load(kDataDir + "nested_copy.cpy"));
-        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis("COPY はサポートされていません")});
-    }
-    {
-        Loader t;
-        t.settings.ResolveNestedCopy = true;
-        ASSERT_TRUE(t.Load(kDataDir + "nested_copy.cpy"));
-        EXPECT_TRUE(t.window.ops.messages.empty());
-        EXPECT_EQ(t.Listing().back(), "8,X15,7,X15,7,S9.2C3,");
-        EXPECT_EQ(t.headers.HeaderRows[5], "INV-NO,BILL-PARTY,,SHIP-PARTY,,INV-TOTAL,");
-        EXPECT_EQ(t.headers.HeaderRows[10], ",BILL-NAME,BILL-ZIP,SHIP-NAME,SHIP-ZIP,,");
-    }
+// A COPY that cannot be followed ends the load with a message naming it and its line.
+TEST(CopyReader, NestedCopyFailures) {
     const struct {
         const char* main;
         const char* other;
@@ -560,6 +568,30 @@ TEST(CopyReader, NestedCopyClauses) {
         EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(f.message)});
         EXPECT_EQ(t.Layout(), t.oldLayout);
         t.ExpectHeadersUntouched();
+    }
+}
+
+// COPY clauses nest ten deep; an eleventh level is refused.
+TEST(CopyReader, NestedCopyDepth) {
+    for (int depth : {10, 11}) {
+        SCOPED_TRACE(depth);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY P1.\n");
+        for (int i = 1; i <= depth; ++i) {
+            std::string text = "05 F" + std::to_string(i) + " PIC X.\n";
+            if (i < depth) text += " COPY P" + std::to_string(i + 1) + ".\n";
+            test::WriteFile(dir.File("P" + std::to_string(i) + ".cpy"), text);
+        }
+        Loader t;
+        t.settings.ResolveNestedCopy = true;
+        if (depth == 10) {
+            ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+            EXPECT_EQ(t.Listing().back(), "X1,X1,X1,X1,X1,X1,X1,X1,X1,X1,");
+        } else {
+            EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+            EXPECT_EQ(t.window.ops.messages,
+                      std::vector<std::string>{Sjis("COPY P11 は入れ子が深すぎるか循環しています (P10.cpy 2行目)")});
+        }
     }
 }
 

@@ -26,20 +26,33 @@ void PrintTo(const SourceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The texts and the line numbers of program-text lines or statements.
+int LineOf(const SourceLine& line) {
+    return line.number;
+}
+int LineOf(const Statement& statement) {
+    return statement.line;
+}
+template <typename T>
+void ExpectTextsAndLines(const std::vector<T>& got, const std::vector<std::string>& texts,
+                         const std::vector<int>& lines) {
+    std::vector<std::string> gotTexts;
+    std::vector<int> gotLines;
+    for (const T& item : got) {
+        gotTexts.push_back(item.text);
+        gotLines.push_back(LineOf(item));
+    }
+    EXPECT_EQ(gotTexts, texts);
+    EXPECT_EQ(gotLines, lines);
+}
+
 class Sources : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(Sources, GiveTheirLines) {
     const SourceCase& c = GetParam();
     CopySource source = ReadCopySource(c.bytes, c.commentAfterSemicolon);
     EXPECT_EQ(source.format, c.format);
-    std::vector<std::string> texts;
-    std::vector<int> numbers;
-    for (const SourceLine& line : source.lines) {
-        texts.push_back(line.text);
-        numbers.push_back(line.number);
-    }
-    EXPECT_EQ(texts, c.texts);
-    EXPECT_EQ(numbers, c.numbers);
+    ExpectTextsAndLines(source.lines, c.texts, c.numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,14 +119,7 @@ TEST(CopySource, StatementsEndAtSeparatorPeriods) {
     };
     for (const auto& c : cases) {
         StatementSplit split = SplitStatements(c.lines);
-        std::vector<std::string> texts;
-        std::vector<int> numbers;
-        for (const Statement& s : split.statements) {
-            texts.push_back(s.text);
-            numbers.push_back(s.line);
-        }
-        EXPECT_EQ(texts, c.statements);
-        EXPECT_EQ(numbers, c.numbers);
+        ExpectTextsAndLines(split.statements, c.statements, c.numbers);
         EXPECT_EQ(split.unfinished, c.unfinished);
     }
 }
