@@ -98,9 +98,9 @@ void LoadThroughWindow(std::string_view bytes, bool commentAfterSemicolon) {
         FUZZ_CHECK(listing.Count() >= rows + 1, "the listing ends with the rows and the list");
         FUZZ_CHECK(listing.Line(listing.Count() - 1) == joined, "the listing's last line is the layout list");
         for (int i = 0; i < rows; ++i) {
-            FUZZ_CHECK(
-                listing.Line(listing.Count() - rows - 1 + i) == form.Headers.HeaderRows[static_cast<size_t>(i)],
-                "the listing shows the header rows");
+            FUZZ_CHECK(listing.Line(listing.Count() - rows - 1 + i) ==
+                           form.Headers.HeaderRows[static_cast<size_t>(i)],
+                       "the listing shows the header rows");
         }
         FUZZ_CHECK(form.Headers.HeaderRows[0].find_first_not_of(',') == std::string::npos,
                    "row 0 holds no name");

@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 
-#include "cli/layout_command.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/layout_command.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
@@ -110,7 +109,7 @@ struct ParsedLine {
     bool help = false;
     std::string error;  // a usage error
     ConvertCommand convert;
-    bool layout = false;                  // the layout command, with its arguments
+    bool layout = false;  // the layout command, with its arguments
     std::vector<std::string> layoutArgs;
 };
 
@@ -328,16 +327,18 @@ int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream&
     WindowModel window(ops);
     const bool given = !parsed.convert.settingsPath.empty();
     LayoutReporter reporter{[&](const std::string& subject) { ops.SetSubject(subject); },
-                            [&](const std::string& utf8) { ops.Report(utf8); }, [&] { return ops.Reported(); }};
-    return RunLayoutCommand(parsed.layoutArgs, given ? parsed.convert.settingsPath : env.defaultSettingsPath, given,
-                            window, reporter, out, err);
+                            [&](const std::string& utf8) { ops.Report(utf8); },
+                            [&] { return ops.Reported(); }};
+    return RunLayoutCommand(parsed.layoutArgs, given ? parsed.convert.settingsPath : env.defaultSettingsPath,
+                            given, window, reporter, out, err);
 }
 
 }  // namespace
 
 const std::string& UsageText() {
     static const std::string text =
-        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] DATAFILE...\n" +
+        "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE] "
+        "DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"

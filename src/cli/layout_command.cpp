@@ -39,7 +39,8 @@ std::string ParseLayoutOptions(const std::vector<std::string>& args, LayoutOptio
         error = args[i].rfind('-', 0) == 0 ? "unknown option " + args[i] : "layout takes no file " + args[i];
     }
     if (!error.empty()) return error;
-    if (options.copybookPath.empty() == options.layoutPath.empty()) return "layout takes --copybook or --layout";
+    if (options.copybookPath.empty() == options.layoutPath.empty())
+        return "layout takes --copybook or --layout";
     if (options.format != "text" && options.format != "csv") return "--format is text or csv";
     if (!options.redefines.empty() && options.redefines != "first") return "--redefines takes first";
     return {};
@@ -95,8 +96,8 @@ const std::string& LayoutUsageText() {
 }
 
 int RunLayoutCommand(const std::vector<std::string>& args, const std::string& settingsPath,
-                     bool settingsGiven, WindowModel& window, const LayoutReporter& reporter, std::ostream& out,
-                     std::ostream& err) {
+                     bool settingsGiven, WindowModel& window, const LayoutReporter& reporter,
+                     std::ostream& out, std::ostream& err) {
     LayoutOptions options;
     if (std::string error = ParseLayoutOptions(args, options); !error.empty()) {
         err << "mirotaba-cli: " << error << "\n\n" << UsageText();
@@ -137,8 +138,10 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     const size_t fields = table.FieldCount();
     const std::vector<std::string> names = FieldNames(headers, fields);
     const bool csv = options.format == "csv";
-    if (csv) out << "offset,width,entry,name\n";
-    else out << "offset  width  entry       name\n";
+    if (csv)
+        out << "offset,width,entry,name\n";
+    else
+        out << "offset  width  entry       name\n";
     int64_t offset = 0;
     for (size_t i = 0; i < fields; ++i) {
         const int64_t width = FieldBytes(table.entries[i]);
@@ -147,13 +150,15 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
         if (csv) {
             out << offset << ',' << width << ',' << CsvCell(entry) << ',' << CsvCell(name) << '\n';
         } else {
-            out << Padded(std::to_string(offset), 6, true) << "  " << Padded(std::to_string(width), 5, true) << "  "
-                << Padded(entry, 10, false) << "  " << name << '\n';
+            out << Padded(std::to_string(offset), 6, true) << "  " << Padded(std::to_string(width), 5, true)
+                << "  " << Padded(entry, 10, false) << "  " << name << '\n';
         }
         offset += width;
     }
-    if (csv) out << "record length," << offset << ",,\n";
-    else out << "record length: " << offset << '\n';
+    if (csv)
+        out << "record length," << offset << ",,\n";
+    else
+        out << "record length: " << offset << '\n';
     return reporter.reported() == 0 ? kExitOk : kExitFailed;
 }
 

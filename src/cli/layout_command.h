@@ -30,7 +30,7 @@ const std::string& LayoutUsageText();
 // Prints one line per field (offset from 0, width in bytes, layout entry, header name) and the
 // record length on out. Returns the exit status; a usage error is written to err with status 2.
 int RunLayoutCommand(const std::vector<std::string>& args, const std::string& settingsPath,
-                     bool settingsGiven, WindowModel& window, const LayoutReporter& reporter, std::ostream& out,
-                     std::ostream& err);
+                     bool settingsGiven, WindowModel& window, const LayoutReporter& reporter,
+                     std::ostream& out, std::ostream& err);
 
 }  // namespace mirotaba::cli

@@ -38,9 +38,10 @@ bool IsUsageWord(std::string_view w) {
 // A word that starts a clause (so that it ends a list of names or literals before it).
 bool IsClauseWord(std::string_view w) {
     return IsUsageWord(w) ||
-           IsAnyOf(w, {"PIC", "PICTURE", "USAGE", "OCCURS", "REDEFINES", "VALUE", "VALUES", "SIGN", "LEADING",
-                       "TRAILING", "SYNC", "SYNCHRONIZED", "JUST", "JUSTIFIED", "BLANK", "EXTERNAL", "GLOBAL",
-                       "INDEXED", "ASCENDING", "DESCENDING", "DEPENDING", "TIMES", "TO", "IS"});
+           IsAnyOf(w, {"PIC",       "PICTURE",    "USAGE",     "OCCURS",   "REDEFINES", "VALUE",
+                       "VALUES",    "SIGN",       "LEADING",   "TRAILING", "SYNC",      "SYNCHRONIZED",
+                       "JUST",      "JUSTIFIED",  "BLANK",     "EXTERNAL", "GLOBAL",    "INDEXED",
+                       "ASCENDING", "DESCENDING", "DEPENDING", "TIMES",    "TO",        "IS"});
 }
 
 // Takes the words up to the next clause word; false when there is none.
@@ -75,7 +76,8 @@ std::string_view CopyWords::Next() {
         return IsBlank(c) || ((c == ',' || c == ';') && last);
     };
     while (pos_ < text_.size() && separatorAt(pos_)) ++pos_;
-    if (pos_ >= text_.size() || (text_[pos_] == '.' && (pos_ + 1 == text_.size() || IsBlank(text_[pos_ + 1])))) {
+    if (pos_ >= text_.size() ||
+        (text_[pos_] == '.' && (pos_ + 1 == text_.size() || IsBlank(text_[pos_ + 1])))) {
         done_ = true;
         return {};
     }

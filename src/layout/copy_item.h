@@ -31,17 +31,17 @@ bool HasWord(std::string_view statement, std::string_view keyword);
 
 // A data description entry as written (views into the statement).
 struct CopyItem {
-    std::string_view name;       // empty when the entry has none
+    std::string_view name;  // empty when the entry has none
     bool redefines = false;
     bool occurs = false;
-    std::string_view count;      // the OCCURS count, the largest one of "m TO n"
+    std::string_view count;  // the OCCURS count, the largest one of "m TO n"
     bool picture = false;
     std::string_view pictureText;
-    bool pictureTwice = false;   // a second PIC clause
-    std::string_view usage;      // the usage word, empty for none
-    std::string_view sign;       // the SIGN clause's first word when it is other than TRAILING
-    std::string_view sync;       // SYNC or SYNCHRONIZED when given
-    std::string_view refused;    // a word that is no part of a data description entry
+    bool pictureTwice = false;  // a second PIC clause
+    std::string_view usage;     // the usage word, empty for none
+    std::string_view sign;      // the SIGN clause's first word when it is other than TRAILING
+    std::string_view sync;      // SYNC or SYNCHRONIZED when given
+    std::string_view refused;   // a word that is no part of a data description entry
 };
 
 // Reads the clauses behind the level number. False when a word cannot be read; item.refused

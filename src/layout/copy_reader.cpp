@@ -13,8 +13,8 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
-#include "common/window_ops.h"
 #include "common/strutil.h"
+#include "common/window_ops.h"
 #include "layout/copy_clause.h"
 #include "layout/copy_item.h"
 #include "layout/copy_source.h"
@@ -67,7 +67,8 @@ std::string RefusedWord(std::string_view statement, bool redefinesFirst) {
     bool any = false;
     for (size_t i = 0; i < statement.size() && !any; ++i) {
         for (std::string_view word : kWords) {
-            if ((statement[i] | 0x20) == (word[0] | 0x20) && IsWord(statement.substr(i, word.size()), word)) any = true;
+            if ((statement[i] | 0x20) == (word[0] | 0x20) && IsWord(statement.substr(i, word.size()), word))
+                any = true;
         }
     }
     if (!any) return {};
@@ -102,14 +103,19 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 class StatementReader {
   public:
     StatementReader(const Settings& settings, std::string folder, bool nested, bool keepIdentification)
-        : settings_(settings), folder_(std::move(folder)), nested_(nested), keepIdentification_(keepIdentification) {}
+        : settings_(settings),
+          folder_(std::move(folder)),
+          nested_(nested),
+          keepIdentification_(keepIdentification) {}
 
     std::vector<PlacedStatement> statements;
     std::vector<std::string> files{std::string()};  // the names messages give the files, by number
-    std::string failure;        // the message that ends the load, empty when none
-    bool unfinished = false;    // the file ended inside the last statement
+    std::string failure;                            // the message that ends the load, empty when none
+    bool unfinished = false;                        // the file ended inside the last statement
 
-    std::string PlaceOf(const PlacedStatement& st) const { return Place(files[static_cast<size_t>(st.file)], st.line); }
+    std::string PlaceOf(const PlacedStatement& st) const {
+        return Place(files[static_cast<size_t>(st.file)], st.line);
+    }
 
     void Read(const std::string& bytes, int file, std::vector<std::string>& chain) {
         // The identification area is kept, when asked, in the file itself only.
@@ -135,7 +141,8 @@ class StatementReader {
         CopyWords words(statement);
         words.Next();
         std::string name(words.Next());
-        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front()) {
+        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') &&
+            name.back() == name.front()) {
             name = name.substr(1, name.size() - 2);
         }
         std::vector<std::pair<std::string, std::string>> replacing;
@@ -156,8 +163,8 @@ class StatementReader {
             }
         }
         std::string path;
-        for (const std::string& ext :
-             {std::string(), settings_.CopyExt, std::string(".cpy"), std::string(".cbl"), std::string(".cob")}) {
+        for (const std::string& ext : {std::string(), settings_.CopyExt, std::string(".cpy"),
+                                       std::string(".cbl"), std::string(".cob")}) {
             if (!name.empty() && io::FileExists(folder_ + name + ext)) {
                 path = folder_ + name + ext;
                 break;
@@ -218,7 +225,8 @@ int64_t TrialLoad(const Settings& settings, const std::string& path, const std::
     Settings scratch = settings;
     HeaderRowsState headers;
     try {
-        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || ops.messages != 0) return -1;
+        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || ops.messages != 0)
+            return -1;
     } catch (const AppError&) {
         return -1;
     }

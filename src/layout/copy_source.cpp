@@ -11,10 +11,10 @@ namespace mirotaba {
 
 namespace {
 
-constexpr size_t kSequenceArea = 6;   // columns 1 to 6
-constexpr size_t kIndicator = 6;      // column 7, 0-based
-constexpr size_t kAreaEnd = 72;       // the program text ends with column 72
-constexpr size_t kCardWidth = 80;     // card images: identification area in columns 73 to 80
+constexpr size_t kSequenceArea = 6;  // columns 1 to 6
+constexpr size_t kIndicator = 6;     // column 7, 0-based
+constexpr size_t kAreaEnd = 72;      // the program text ends with column 72
+constexpr size_t kCardWidth = 80;    // card images: identification area in columns 73 to 80
 constexpr size_t kTabStop = 8;
 constexpr std::string_view kJoin = "    ";
 
@@ -66,7 +66,8 @@ bool SequenceBlank(std::string_view line) {
 // A line of a fixed-format file: a sequence number of six bytes without a blank, or a blank
 // sequence area followed by a blank or an indicator.
 bool HasSequenceArea(std::string_view line) {
-    if (line.size() >= kSequenceArea && line.substr(0, kSequenceArea).find(' ') == std::string_view::npos) return true;
+    if (line.size() >= kSequenceArea && line.substr(0, kSequenceArea).find(' ') == std::string_view::npos)
+        return true;
     return SequenceBlank(line) && (line.size() <= kIndicator || IsIndicator(line[kIndicator]));
 }
 
@@ -155,7 +156,8 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
             any = true;
             every = every && IsBlank(line[kAreaEnd - 1]);
             same = same && area == first;
-            digits = digits && std::all_of(area.begin(), area.end(), [](char c) { return c >= '0' && c <= '9'; });
+            digits =
+                digits && std::all_of(area.begin(), area.end(), [](char c) { return c >= '0' && c <= '9'; });
         }
         source.identificationText = any && !(every && (same || digits));
         if (keepIdentification) cards = false;

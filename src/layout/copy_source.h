@@ -36,7 +36,8 @@ struct CopySource {
 // blank), and lose the identification area (column 73 on) when no line is longer than 80
 // columns, unless keepIdentification. With commentAfterSemicolon the text from a ";" on is
 // dropped.
-CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification = false);
+CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon,
+                          bool keepIdentification = false);
 
 struct Statement {
     std::string text;  // trimmed; the lines joined behind four blanks

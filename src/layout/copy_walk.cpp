@@ -51,7 +51,8 @@ bool PictureEntry(std::string_view picture, std::string& entry, PictureKind& kin
         size_t at = i;
         char symbol = Upper(picture[i++]);
         int64_t width = 1;
-        if ((symbol == 'C' || symbol == 'D') && i < picture.size() && Upper(picture[i]) == (symbol == 'C' ? 'R' : 'B')) {
+        if ((symbol == 'C' || symbol == 'D') && i < picture.size() &&
+            Upper(picture[i]) == (symbol == 'C' ? 'R' : 'B')) {
             ++i;
             symbol = 'R';  // CR or DB: two bytes of sign
             width = 2;
@@ -121,7 +122,8 @@ bool PictureEntry(std::string_view picture, std::string& entry, PictureKind& kin
     entry.clear();
     const int64_t numberWidth = digits + decimals;
     if (kanji > 0) {
-        if (text > 0 || numberWidth > 0 || edited > 0 || sign || point || scaled || kanji > INT32_MAX) return false;
+        if (text > 0 || numberWidth > 0 || edited > 0 || sign || point || scaled || kanji > INT32_MAX)
+            return false;
         kind = PictureKind::Kanji;
         entry += 'N';
         AppendInt(entry, kanji);
@@ -155,7 +157,8 @@ bool PictureEntry(std::string_view picture, std::string& entry, PictureKind& kin
 // COMP-2 floating point, INDEX, POINTER).
 bool UsageMarker(std::string_view word, std::string& marker) {
     marker.clear();
-    if (word.empty() || IsWord(word, "DISPLAY") || IsWord(word, "DISPLAY-1") || IsWord(word, "NATIONAL")) return true;
+    if (word.empty() || IsWord(word, "DISPLAY") || IsWord(word, "DISPLAY-1") || IsWord(word, "NATIONAL"))
+        return true;
     if (IsWord(word, "COMP") || IsWord(word, "COMPUTATIONAL") || IsWord(word, "BINARY")) {
         marker = "C";
         return true;
@@ -165,8 +168,8 @@ bool UsageMarker(std::string_view word, std::string& marker) {
         return true;
     }
     for (std::string_view stem : {std::string_view("COMP-"), std::string_view("COMPUTATIONAL-")}) {
-        if (word.size() == stem.size() + 1 && IsWord(word.substr(0, stem.size()), stem) && word.back() >= '0' &&
-            word.back() <= '9' && word.back() != '1' && word.back() != '2') {
+        if (word.size() == stem.size() + 1 && IsWord(word.substr(0, stem.size()), stem) &&
+            word.back() >= '0' && word.back() <= '9' && word.back() != '1' && word.back() != '2') {
             marker = "C";
             marker += word.back();
             return true;

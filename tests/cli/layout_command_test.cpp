@@ -26,7 +26,8 @@ test::CliOutcome Layout(const TempDir& dir, std::vector<std::string> args) {
 
 TEST(CliLayout, SampleCopybookAsText) {
     TempDir dir;
-    test::CliOutcome o = Layout(dir, {"--copybook", std::string(MIROTABA_SOURCE_DIR) + "/examples/orders.txt"});
+    test::CliOutcome o =
+        Layout(dir, {"--copybook", std::string(MIROTABA_SOURCE_DIR) + "/examples/orders.txt"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.substr(0, o.out.find('\n', o.out.find('\n') + 1) + 1),
@@ -39,7 +40,8 @@ TEST(CliLayout, SampleCopybookAsText) {
 
 TEST(CliLayout, CopybookAsCsv) {
     TempDir dir;
-    WriteFile(dir.File("rec.cpy"), "01 R.\n  05 A, PIC X(3).\n  05 B pic s9(5) comp-3 occurs 2.\n  05 C PIC ZZ9.99.\n");
+    WriteFile(dir.File("rec.cpy"),
+              "01 R.\n  05 A, PIC X(3).\n  05 B pic s9(5) comp-3 occurs 2.\n  05 C PIC ZZ9.99.\n");
     test::CliOutcome o = Layout(dir, {"--copybook", dir.File("rec.cpy"), "--format", "csv"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out,
@@ -87,7 +89,9 @@ TEST(CliLayout, Failures) {
         int status;
         std::string err;
     } cases[] = {
-        {{"--copybook", dir.File("bad.cpy")}, 1, dir.File("bad.cpy") + ": BOGUS はサポートされていません (3行目)\n"},
+        {{"--copybook", dir.File("bad.cpy")},
+         1,
+         dir.File("bad.cpy") + ": BOGUS はサポートされていません (3行目)\n"},
         {{"--layout", dir.File("bad.cfg")},
          1,
          dir.File("bad.cfg") + ": 桁数設定にエラーがあります\n" + dir.File("bad.cfg") + ": line 2: X1O\n"},

@@ -269,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"UsageIndex", {"05 F PIC 9(4) USAGE INDEX."}, "INDEX はサポートされていません"},
         StopCase{"TwoUsages", {"05 F PIC 9(4) COMP COMP-3."}, "COMP-3 はサポートされていません"},
         StopCase{"BlankWhenNothing", {"05 F PIC 9(4) BLANK WHEN."}, "BLANK はサポートされていません"},
-        StopCase{"AfterOccurs", {"05 F PIC 9(4) VALUE 0 OCCURS 2 COMP SYNC."}, "SYNC はサポートされていません"},
+        StopCase{
+            "AfterOccurs", {"05 F PIC 9(4) VALUE 0 OCCURS 2 COMP SYNC."}, "SYNC はサポートされていません"},
         // Pictures the record cannot be read with.
         StopCase{"SignedEditedPicture", {"05 F PIC SZZ9."}, "SZZ9 はサポートされていません"},
         StopCase{"PackedEditedPicture", {"05 F PIC 9(3)PP COMP-3."}, "COMP-3 はサポートされていません"},
