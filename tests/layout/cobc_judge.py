@@ -113,7 +113,9 @@ def expand(item, problems):
 def ours(cli, path, settings):
     run = subprocess.run([cli, "--settings", settings, "layout", "--copybook", path, "--format", "csv",
                           "--redefines", "first"], capture_output=True)
-    if run.returncode != 0:
+    # A message about a field it lists (a binary COMP field, which converts only with care)
+    # leaves the list to compare; a refused copybook has none.
+    if run.returncode != 0 and b"\nrecord length," not in run.stdout:
         raise RuntimeError("mirotaba-cli refused it:\n" + run.stderr.decode("utf-8", "replace"))
     rows = []
     for line in run.stdout.decode("utf-8").splitlines()[1:]:

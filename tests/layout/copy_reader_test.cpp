@@ -430,6 +430,8 @@ TEST(CopyReader, CopybooksInEveryStyle) {
     const std::string region = "X2," + std::string("S5C3,S7.2,S5C3,S7.2,S5C3,S7.2,");
     std::string items;
     for (int i = 0; i < 10; ++i) items += "X4,";
+    std::string keyed;
+    for (int i = 0; i < 5; ++i) keyed += "X3,S5.2,";
     const struct {
         const char* file;
         std::string list;
@@ -441,6 +443,9 @@ TEST(CopyReader, CopybooksInEveryStyle) {
         {"nested_occurs.cpy", region + region + "2," + items, 15},
         {"levels_88.cpy", "X2,X3,4,N4,5,", 49},
         {"continued.cpy", "X70,X4,X3,X1,", 5},
+        {"tabs.cpy", "X4,S5.2C3,X2,5,", 5},
+        {"seq_in_ident_area.cpy", "S4C," + keyed + "X1,X8,9C5,", 10},
+        {"free_two_on_a_line.cpy", "X3,3,S3.2C3,", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
