@@ -56,6 +56,7 @@ Settings Scrambled() {
     s.NeedEqFile = s.SameDirectory = s.DifferentNameByFileType = false;
     s.ConfigExt = s.CopyExt = s.DataExt = ".zzz";
     s.KanjiTextPath = s.CSVPath = s.CSVWithEqualPath = "zzz";
+    s.RedefinesFirst = s.ResolveNestedCopy = true;
     return s;
 }
 
@@ -85,6 +86,19 @@ TEST(Settings, EveryKeyIsRead) {
         "AllQuote=true\nTrimLeadingZero=true\nNeedEqFile=false\nConfigExt=.lay\nCopyExt=.cbl\n"
         "DataExt=.dat\nSameDirectory=false\nDifferentNameByFileType=false\nKanjiTextPath=sjis\n"
         "CSVPath=csv\nCSVWithEqualPath=eq\n");
+}
+
+// The keys of the COPY-clause reading: off unless the file sets them, read as the other flags.
+TEST(Settings, CopyClauseKeys) {
+    TempDir dir;
+    const Settings none = Load(dir.File("none.ini"));
+    EXPECT_FALSE(none.RedefinesFirst);
+    EXPECT_FALSE(none.ResolveNestedCopy);
+    EXPECT_FALSE(DefaultSettings().RedefinesFirst || DefaultSettings().ResolveNestedCopy);
+    WriteFile(dir.File("a.ini"), "[General]\r\nRedefinesFirst=1\r\nResolveNestedCopy=1\r\n");
+    const Settings on = Load(dir.File("a.ini"));
+    EXPECT_TRUE(on.RedefinesFirst);
+    EXPECT_TRUE(on.ResolveNestedCopy);
 }
 
 // One settings file each; every field not named keeps its default.
