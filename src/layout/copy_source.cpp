@@ -110,6 +110,22 @@ void CutInlineComment(std::string& text) {
     if (at != std::string_view::npos) text.erase(at);
 }
 
+// A line of its own that directs the compiler's listing or source format, and describes no
+// data: EJECT, SKIP1, SKIP2, SKIP3 (with or without a period), or ">>" and a directive.
+bool IsListingDirective(std::string_view text) {
+    std::string_view t = Trim(text);
+    if (t.substr(0, 2) == ">>") return true;
+    if (!t.empty() && t.back() == '.') t.remove_suffix(1);
+    for (std::string_view word : {"EJECT", "SKIP1", "SKIP2", "SKIP3"}) {
+        if (t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+                return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification) {
@@ -191,6 +207,7 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
         if (commentAfterSemicolon) {
             if (size_t semicolon = text.find(';'); semicolon != std::string::npos) text.erase(semicolon);
         }
+        if (!continuation && IsListingDirective(text)) continue;
 
         if (continuation && !source.lines.empty()) {
             // The word or literal of the line before goes on with this line's first text.

@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                    SourceFormat::Free,
                    {"    05 A PIC X.", "    05 B PIC X."},
                    {1, 2}},
+        // Listing directives describe no data.
+        SourceCase{"ListingDirectives",
+                   "000100 01 R.\n000200     EJECT\n000300     skip2.\n000400 >>PAGE\n",
+                   SourceFormat::Fixed,
+                   {" 01 R."},
+                   {1}},
         SourceCase{
             "SemicolonComment", "05 A PIC X. ; NOTE\n", SourceFormat::Free, {"05 A PIC X. "}, {1}, true},
         // A continued literal runs to column 72 and on behind the quote of the next line.
