@@ -126,6 +126,21 @@ bool IsListingDirective(std::string_view text) {
     return false;
 }
 
+// Text behind a separator period that starts no statement: neither a level number (one or two
+// digits) nor a COPY statement.
+bool IsRemark(std::string_view rest) {
+    std::string_view t = Trim(rest);
+    if (t.empty()) return false;
+    size_t digits = 0;
+    while (digits < t.size() && digits < 3 && t[digits] >= '0' && t[digits] <= '9') ++digits;
+    if (digits >= 1 && digits <= 2 && (digits == t.size() || IsBlank(t[digits]))) return false;
+    if (t.size() >= 4 && (t[0] | 0x20) == 'c' && (t[1] | 0x20) == 'o' && (t[2] | 0x20) == 'p' &&
+        (t[3] | 0x20) == 'y' && (t.size() == 4 || IsBlank(t[4]))) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification) {
@@ -194,9 +209,15 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
             const size_t end = cards ? std::min(line.size(), kAreaEnd) : line.size();
             // Blank sequence areas stay, numbers go; the indicator column reads as a blank.
             start = SequenceBlank(line) ? 0 : kSequenceArea;
-            if (start == 0) text.assign(kSequenceArea, ' ');
-            if (line.size() > kIndicator) text += IsIndicator(indicator) ? ' ' : indicator;
-            if (end > kIndicator + 1) text.append(line.substr(kIndicator + 1, end - kIndicator - 1));
+            if (raw[i].find('\t') != std::string_view::npos && end == line.size() && indicator == ' ' &&
+                (start == 0 || raw[i].substr(0, kIndicator + 1).find('\t') == std::string_view::npos)) {
+                // A line with tabs that loses no columns keeps its tabs, which read as blanks.
+                text.assign(raw[i].substr(start));
+            } else {
+                if (start == 0) text.assign(kSequenceArea, ' ');
+                if (line.size() > kIndicator) text += IsIndicator(indicator) ? ' ' : indicator;
+                if (end > kIndicator + 1) text.append(line.substr(kIndicator + 1, end - kIndicator - 1));
+            }
         } else {
             std::string_view line = raw[i];
             if (IsBlankLine(line)) continue;
@@ -238,14 +259,23 @@ StatementSplit SplitStatements(const std::vector<SourceLine>& lines) {
     std::string statement;
     bool open = false;
     int first = 0;
+    // The separator period: a "." followed by a blank or the end of the line, outside quotes.
+    auto periodEnd = [](std::string_view text) {
+        size_t end = FindOutsideQuotes(text, [](std::string_view t, size_t i) {
+            return t[i] == '.' && (i + 1 == t.size() || IsBlank(t[i + 1]));
+        });
+        return end == std::string_view::npos ? end : end + 1;
+    };
     for (const SourceLine& line : lines) {
         std::string_view text = line.text;
         while (!text.empty()) {
-            // The separator period: a "." followed by a blank or the end of the line, outside quotes.
-            size_t end = FindOutsideQuotes(text, [](std::string_view t, size_t i) {
-                return t[i] == '.' && (i + 1 == t.size() || IsBlank(t[i + 1]));
-            });
-            if (end != std::string_view::npos) ++end;
+            size_t end = periodEnd(text);
+            // A remark behind the period on the statement's line (no level number, no COPY) stays
+            // with the statement, up to its own period, as such remarks always did.
+            while (end != std::string_view::npos && end < text.size() && IsRemark(text.substr(end))) {
+                const size_t more = periodEnd(text.substr(end));
+                end = more == std::string_view::npos ? text.size() : end + more;
+            }
             std::string_view piece = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end);
             if (!open) {

@@ -51,8 +51,10 @@ struct StatementSplit {
 
 // Splits program-text lines into statements. A statement ends at a separator period: a "."
 // followed by a blank or the end of the line, outside quotes. A line that continues a
-// statement is joined to it behind four blanks; text behind a separator period starts the
-// next statement. When the file ends inside a statement, that statement comes last, marked.
+// statement is joined to it behind four blanks. Text behind a separator period starts the next
+// statement when it begins with a level number or COPY; other text there is a remark that stays
+// with the statement (the words of a statement end at its period). When the file ends inside a
+// statement, that statement comes last, marked.
 StatementSplit SplitStatements(const std::vector<SourceLine>& lines);
 
 }  // namespace mirotaba

@@ -235,6 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "X3,",
                                5},
+                      // Without the setting the note stays in the statement, behind its period.
+                      LoadCase{"SemicolonKept",
+                               "05 A PIC X(3). ; NOTE\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X(3). ; NOTE"},
+                               {},
+                               true,
+                               "X3,",
+                               5},
+                      // A second statement on a line that never finds its period.
+                      LoadCase{"SecondStatementWithoutPeriod",
+                               "05 A PIC X. 05 B PIC X\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X.", Blanks(8) + "05 B PIC X"},
+                               {kNoPeriod},
+                               false},
                       // Continuation lines get the comment test and the semicolon cut as well.
                       LoadCase{"CommentsInsideStatement",
                                "05 A ; FIRST.\r\n* NOTE.\r\n  PIC X(3). ; LAST\r\n",
@@ -366,15 +382,6 @@ TEST(CopyReader, ErrorsPassOn) {
         EXPECT_EQ(t.Listing(), std::vector<std::string>{"01 R."});
         EXPECT_FALSE(t.window.model.Memo2.Modified());
         t.ExpectHeadersUntouched();
-    }
-    {
-        SCOPED_TRACE("text behind a period starts a statement that never finds its period");
-        test::WriteFile(dir.File("tail.cpy"), "05 A PIC X(3). ; NOTE\r\n");
-        Loader t;
-        EXPECT_EQ(test::ExpectedError<ConvertError>([&] { t.Load(dir.File("tail.cpy")); }),
-                  "'; ' is not a valid integer value");
-        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(kNoPeriod)});
-        EXPECT_FALSE(t.window.model.Memo2.Modified());
     }
     {
         SCOPED_TRACE("count that does not convert, met by the walk");

@@ -98,12 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                    SourceFormat::Fixed,
                    {" 01 R." + std::string(60, ' ') + "RECORD01X"},
                    {1}},
-        // Tabs go to the next multiple of 8 in fixed format.
+        // Tabs go to the next multiple of 8 to find the columns; a line that loses none of its text
+        // keeps them (they read as blanks), one whose sequence number they follow is expanded.
         SourceCase{"Tabs",
-                   "\t01 R.\n\t05\tA PIC X.\n",
+                   "\t01 R.\n\t05\tA PIC X.\n000300\t05 B PIC X.\n",
                    SourceFormat::Fixed,
-                   {"        01 R.", "        05      A PIC X."},
-                   {1, 2}},
+                   {"\t01 R.", "\t05\tA PIC X.", "  05 B PIC X."},
+                   {1, 2, 3}},
         // Free format: "*" or "*>" first is a comment, "*>" elsewhere ends the text.
         SourceCase{"FreeComments",
                    "*> NOTE\n  * NOTE\n01 R. *> RECORD\n05 A PIC X VALUE '*>'.\n",
@@ -160,6 +161,11 @@ TEST(CopySource, StatementsEndAtSeparatorPeriods) {
         // Two statements on a line; text behind a period begins the next one.
         {{{"05 A PIC X. 05 B", 1}, {"PIC 9.", 2}}, {"05 A PIC X.", "05 B    PIC 9."}, {1, 1}, false},
         {{{"01 R.", 1}, {"05 A PIC X", 2}}, {"01 R.", "05 A PIC X"}, {1, 2}, true},
+        // A remark behind the period stays with its statement; COPY starts one.
+        {{{"01 R. ORDERS. 05 A PIC X.", 1}, {"05 B PIC X. COPY C.", 2}},
+         {"01 R. ORDERS.", "05 A PIC X.", "05 B PIC X.", "COPY C."},
+         {1, 1, 2, 2},
+         false},
         // An 88 with its values over many lines.
         {{{"88 V VALUES 1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8.", 8}},
          {"88 V VALUES 1    2    3    4    5    6    7    8."},
