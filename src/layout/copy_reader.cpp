@@ -90,10 +90,26 @@ std::string_view PseudoText(std::string_view word) {
     return word;
 }
 
+bool IsWordByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Replaces from by to wherever it stands as whole words: a match that begins (ends) with a word
+// byte must not have one before (behind) it, so that A BY B leaves DATA alone, while :P: (whose
+// colons end the words around it) is replaced inside CUST-:P:-NAME.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) return;
-    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    for (size_t pos = text.find(from); pos != std::string::npos;) {
+        const size_t end = pos + from.size();
+        const bool alone = (!IsWordByte(from.front()) || pos == 0 || !IsWordByte(text[pos - 1])) &&
+                           (!IsWordByte(from.back()) || end == text.size() || !IsWordByte(text[end]));
+        if (!alone) {
+            pos = text.find(from, pos + 1);
+            continue;
+        }
         text.replace(pos, from.size(), to);
+        pos = text.find(from, pos + to.size());
     }
 }
 

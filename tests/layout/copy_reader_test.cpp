@@ -583,6 +583,17 @@ TEST(CopyReader, NestedCopyFailures) {
     }
 }
 
+// REPLACING replaces whole words; pseudo-text such as :P: also inside a name.
+TEST(CopyReader, NestedCopyReplacesWholeWords) {
+    TempDir dir;
+    test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY PART REPLACING A BY Z ==:P:== BY ==CUST==.\n");
+    test::WriteFile(dir.File("PART.cpy"), "05 A PIC X.\n05 DATA-A PIC 9.\n05 :P:-NO PIC 9.\n");
+    Loader t;
+    t.settings.ResolveNestedCopy = true;
+    ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+    EXPECT_EQ(t.headers.HeaderRows[5], "Z,DATA-A,CUST-NO,");
+}
+
 // COPY clauses nest ten deep; an eleventh level is refused.
 TEST(CopyReader, NestedCopyDepth) {
     for (int depth : {10, 11}) {
