@@ -118,7 +118,7 @@ void TForm1::FormClose() {
         ini.WriteInteger("Window", "Width", Bounds.Width);
         ini.WriteString("General", "CurrentDir", Config.CurrentDir);
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
+        ShowErrorBox(ExceptionText(e));
     }
 }
 
@@ -146,6 +146,10 @@ std::string TForm1::ChooseOpenFile(const std::string& filter) {
 // folder the current one.
 void TForm1::ConvertChosenFile(const std::string& dataPath) {
     ConversionContext context{Window, Fields, Config, Headers};
+    // The files the layout and the settings came from are inputs too: no output replaces them.
+    context.inputs.push_back(SettingsFileName());
+    if (!LayoutFileName.empty()) context.inputs.push_back(LayoutFileName);
+    if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
     ConvertWithDispatch(context, dataPath);
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
@@ -160,6 +164,7 @@ void TForm1::ConvertWithCopyClause(const std::string& dataPath) {
         Window.ShowMessage(NoCopyClauseText());
         return;
     }
+    copyClauseFileName_ = copyPath;
     if (!LoadCopyClause(Window, Config, Headers, copyPath)) return;
     if (!io::FileExists(dataPath)) return;
     Read1Click();
@@ -195,13 +200,18 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) {
         return;
     }
     if (!EndIniEdit()) return;
-    ConvertWithCopyClause(files.front());
+    // A dropped folder may come with a closing separator ("/data/"): its COPY clause is named
+    // after the folder's name ("/data.txt").
+    std::string dropped = files.front();
+    while (dropped.size() > 1 && dropped.back() == kPathSeparator) dropped.pop_back();
+    ConvertWithCopyClause(dropped);
 }
 
 void TForm1::LoadCopy1Click() {
     if (!EndIniEdit()) return;
     const std::string copyPath = ChooseOpenFile(Filter("CopyLib File", CopyPatternExt(Config.CopyExt)));
     if (copyPath.empty()) return;
+    copyClauseFileName_ = copyPath;
     LoadCopyClause(Window, Config, Headers, copyPath);
 }
 
@@ -211,6 +221,7 @@ void TForm1::Open2Click() {
     Memo1().SetText(io::ReadWholeFile(path));
     Memo1().SetModified(false);
     LayoutFileName = path;
+    copyClauseFileName_.clear();
     Window.SetCaptionForFile(path);
     Config.CurrentDir = ExtractFilePath(path);
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/window_model.h"
 #include "common/window_ops.h"
 #include "layout/field_table.h"
@@ -117,7 +118,7 @@ class TForm1 {
         try {
             (this->*handler)(std::forward<Args>(args)...);
         } catch (const std::exception& e) {
-            ShowErrorBox(e.what());
+            ShowErrorBox(ExceptionText(e));
         }
     }
     // The common error box with the error's text.
@@ -132,6 +133,7 @@ class TForm1 {
 
     WindowOps& ops_;
     std::string exePath_;
+    std::string copyClauseFileName_;  // the COPY clause last read into the layout pane
 };
 
 }  // namespace mirotaba

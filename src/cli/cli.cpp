@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <optional>
@@ -201,7 +202,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string ErrorLine(const std::exception& e) {
-    return Cp932ToUtf8(ErrorBoxText(e.what()));
+    return Cp932ToUtf8(ErrorBoxText(ExceptionText(e)));
 }
 
 // Parses the layout pane into table; on a layout error reports the failing line and gives false.
@@ -228,17 +229,55 @@ bool LoadCopybook(WindowModel& window, TerminalWindowOps& ops, Settings& setting
     }
 }
 
+// The outputs of the data files of one command line so far, each with the data file it is of:
+// no later data file may write one of them again, nor be one of them.
+using BatchOutputs = std::vector<std::pair<std::string, std::string>>;
+
+// The message that refuses a data file whose outputs (or the data file itself) are an earlier
+// data file's outputs; "" when there is none. planned: the files the data file's run writes.
+std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
+                       const std::vector<std::string>& planned) {
+    auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
+    for (const auto& [output, earlierData] : earlier) {
+        if (io::SameFile(dataPath, output)) {
+            return name(dataPath) + Sjis(" は先に変換した ") + name(earlierData) +
+                   Sjis(" の出力ファイルのため変換しません");
+        }
+        for (const std::string& path : planned) {
+            if (io::SameFile(path, output)) {
+                return name(path) + Sjis(" は先に変換した ") + name(earlierData) +
+                       Sjis(" の出力ファイルと同じため変換しません");
+            }
+        }
+    }
+    return std::string();
+}
+
 // Converts one data file with the parsed layout and the header rows; names the files written
-// on out when the conversion went through without a message.
+// on out when the conversion went through without a message. inputs: the files the layout and
+// the settings came from.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                std::ostream& out) {
+                const std::vector<std::string>& inputs, BatchOutputs& batch, std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
     const int reportedBefore = ops.Reported();
     // Every conversion starts from the table as the layout parse made it.
     FieldTable table = layout;
-    ConversionContext context{window, table, settings, headers};
+    ConversionContext context{window, table, settings, headers, inputs};
+    OutputNames names;
+    if (MakeOutputNames(dataPath, settings, names, false)) {
+        std::vector<std::string> planned = {names.text, names.csv};
+        if (!names.eq.empty()) planned.push_back(names.eq);
+        if (table.HasCompField || table.LayoutRecordLength > 0)
+            planned.push_back(ChangeFileExt(dataPath, ".tmp"));
+        const std::string clash = BatchClash(batch, dataPath, planned);
+        if (!clash.empty()) {
+            window.ShowMessage(clash);
+            return;
+        }
+        for (const std::string& path : planned) batch.emplace_back(path, dataPath);
+    }
     try {
         ConvertWithDispatch(context, dataPath);
     } catch (const std::exception& e) {
@@ -246,11 +285,8 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     }
     if (ops.Reported() != reportedBefore) return;
     ops.EndProgressLine();
-    OutputNames names;
-    if (MakeOutputNames(dataPath, settings, names)) {
-        out << names.text << '\n' << names.csv << '\n';
-        if (!names.eq.empty()) out << names.eq << '\n';
-    }
+    out << names.text << '\n' << names.csv << '\n';
+    if (!names.eq.empty()) out << names.eq << '\n';
     out.flush();
 }
 
@@ -272,6 +308,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     LoadSettings(IniFile(settingsPath), settings);
     if (command.redefines == "first") settings.RedefinesFirst = true;
     HeaderRowsState headers;
+    BatchOutputs batch;
 
     if (command.layoutPath.empty() && command.copybookPath.empty()) {
         // Each data file with its own COPY clause, as a file dropped on the window.
@@ -289,7 +326,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
             if (!ParseLayoutPane(window, ops, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, out);
+            ConvertOne(window, ops, layout, settings, headers, dataPath, {settingsPath, copyPath}, batch,
+                       out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -315,8 +353,10 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
         return kExitFailed;
     }
 
+    const std::vector<std::string> inputs = {
+        settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, inputs, batch, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -359,6 +399,12 @@ const std::string& UsageText() {
         "  --format csv       layout: print the fields as CSV (default: text)\n"
         "  -h, --help         show this text\n"
         "\n"
+        "The outputs are written under temporary names and replace the earlier ones only\n"
+        "when the whole file has been converted. No output may replace an input (data file,\n"
+        "binary transfer, layout, COPY-clause or settings file), another output, or an output\n"
+        "of an earlier data file of the same command line. A data file must be a regular\n"
+        "file with lines of at most 16 MiB (16777216 bytes).\n"
+        "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
         "The layout command prints what is made of a COPY clause or a layout file, without\n"
@@ -366,7 +412,9 @@ const std::string& UsageText() {
         "header name, then the record length.\n"
         "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
-        "shown or a file was not converted; 2 the command line was wrong.\n";
+        "shown, a file was not converted or standard output could not be written; 2 the\n"
+        "command line was wrong; 130 or 143 interrupted (SIGINT, SIGTERM), the outputs of\n"
+        "the file in hand left as they were.\n";
     return text;
 }
 
@@ -377,8 +425,10 @@ CliEnvironment DefaultEnvironment() {
     return env;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const CliEnvironment& env) {
+namespace {
+
+int RunParsed(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const CliEnvironment& env) {
     ParsedLine parsed = ParseCommandLine(args);
     if (parsed.help) {
         out << UsageText();
@@ -395,6 +445,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << kProgram << ": " << ErrorLine(e) << '\n';
         return kExitFailed;
     }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env) {
+    int status = RunParsed(args, out, err, env);
+    // The names of the files written are part of the result: a caller that cannot have them
+    // (a full disk, a closed pipe) is told so.
+    out.flush();
+    if (!out) {
+        err << kProgram << ": cannot write to standard output\n";
+        status = std::max(status, kExitFailed);
+    }
+    return status;
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

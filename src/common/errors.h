@@ -2,6 +2,7 @@
 // Errors that escape a command. Their text is a Shift_JIS byte string; the window shows it in
 // the common error box (see ErrorBoxText).
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
 private:
     int code_;
 };
+
+// The text an error that escapes a command is shown with: its own text, or the system's text for
+// a failure that has none of its own (memory that cannot be had).
+std::string ExceptionText(const std::exception& e);
 
 // The text of the common error box: the error's text, with a period added when its last
 // character comes after "." in code order.

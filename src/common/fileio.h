@@ -1,6 +1,7 @@
 #pragma once
-// The core's file layer: buffered byte input and output, atomic replacement, folder tests.
-// Every file operation of the core goes through here, so a test can make any of them fail.
+// The core's file layer: buffered byte input and output, atomic replacement, sets of outputs put
+// in place together, file identity, folder tests. Every file operation of the core goes through
+// here, so a test can make any of them fail.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirotaba::io {
 
@@ -28,9 +30,13 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // Opens path; returns the errno value on failure (0 on success) instead of throwing.
+    // Opens path; returns the errno value on failure (0 on success) instead of throwing. Opening
+    // never waits: a pipe without a writer opens at once (and its reads wait).
     int TryOpen(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
+    // Whether the open file is a regular file (not a pipe, a device or a socket), which can be
+    // read more than once and ends.
+    bool IsRegular() const;
 
     // Reads up to n bytes; returns 0 at the end of the file. Throws FileError on a read error.
     size_t Read(char* buffer, size_t n);
@@ -72,18 +78,61 @@ public:
     void Flush();
     void Sync();   // the written bytes on disk (best effort)
     void Close();  // flushes; throws FileError on failure
+    // The name the file is known by: errors and the fault hook name it.
     const std::string& Path() const { return path_; }
+    // Where the bytes go: Path(), or the temporary name of a file of an OutputSet.
+    const std::string& DiskPath() const { return diskPath_; }
 
 private:
+    friend class OutputSet;
+    // Creates a new file at diskPath (which must not exist yet) for the name path.
+    int TryCreateAt(const std::string& path, const std::string& diskPath);
     void WriteThrough(std::string_view data);
     void FlushBuffer();
     void FlushData(const char* data, size_t size);
     int fd_ = -1;
     std::string path_;
+    std::string diskPath_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;  // 0 until a file is created
     size_t used_ = 0;
 };
+
+// Output files written as one set: each under a temporary name in the folder of its final name
+// (after following links), put in place by Commit only when all of them have been written, and
+// removed when the set goes without a Commit: a failed or interrupted run leaves the previous
+// files as they were. The fault hook sees the final names.
+class OutputSet {
+public:
+    OutputSet() = default;
+    ~OutputSet();  // removes the temporaries not committed
+    OutputSet(const OutputSet&) = delete;
+    OutputSet& operator=(const OutputSet&) = delete;
+
+    // Starts the file for path; returns the errno value on failure (nothing is added) instead
+    // of throwing.
+    int TryAdd(const std::string& path, OutputFile*& file);
+    OutputFile& Add(const std::string& path);  // throws FileError
+
+    // Closes every file and renames each temporary over its final name, in the order added; a
+    // final file that exists keeps its permissions. Commits of other processes into the same
+    // folder wait for each other. Throws FileError; temporaries not renamed are then removed.
+    void Commit();
+    // Closes and removes every temporary not committed.
+    void Discard();
+
+private:
+    struct Entry {
+        std::unique_ptr<OutputFile> file;
+        std::string target;  // the final name with its links followed: the temporary's folder
+        int slot = -1;       // its place in the list of temporaries an interrupt removes
+    };
+    std::vector<Entry> entries_;
+};
+
+// From now on SIGINT and SIGTERM remove the temporaries of every OutputSet and end the process
+// with the status 128 + the signal's number (130, 143).
+void RemoveTemporariesOnInterrupt();
 
 // Reads a whole file into memory (for small files: settings, layouts). Throws FileError.
 std::string ReadWholeFile(const std::string& path);
@@ -94,10 +143,17 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);       // a file, not a folder
 bool DirectoryExists(const std::string& path);  // a folder
-bool SameFile(const std::string& a, const std::string& b);  // both names reach one file
+// Both names reach one file, after following links: an existing file by its device and inode
+// (hard links included), a name not yet used by its folder's identity and the name.
+bool SameFile(const std::string& a, const std::string& b);
+// The path a name reaches after following the links it names (not those of its folders); the
+// path itself when it is no link.
+std::string FollowLinks(const std::string& path);
 bool CreateDirectory(const std::string& path);  // one level; false when it cannot be made
 
 // Error text for an operation on a path with an errno value.
 std::string ErrorText(Op op, const std::string& path, int errorCode);
+// The system's text for an errno value, or the shorter text of the common ones ("Disk full").
+std::string ErrorReason(int errorCode);
 
 }  // namespace mirotaba::io

@@ -1,6 +1,9 @@
 #include "common/strutil.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <new>
 
 #include "common/errors.h"
 
@@ -8,6 +11,11 @@ namespace mirotaba {
 
 ConvertError::ConvertError(std::string_view text)
     : AppError("'" + std::string(text) + "' is not a valid integer value") {}
+
+std::string ExceptionText(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return std::strerror(ENOMEM);
+    return e.what();
+}
 
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);

@@ -1,6 +1,43 @@
 #include "common/text_pane.h"
 
+#include <deque>
+#include <unordered_map>
+
+#include "common/cp932.h"
+
 namespace mirotaba {
+
+std::vector<std::string> TypedLinesToSjis(const std::vector<std::string>& typed,
+                                          const std::vector<std::string>& before) {
+    std::vector<std::string> read(before.size());  // the lines before the edit as the screen showed them
+    for (size_t i = 0; i < before.size(); ++i) read[i] = Cp932ToUtf8(before[i]);
+    std::vector<std::string> out(typed.size());
+    // The lines in front of and behind the edit keep their places.
+    size_t head = 0;
+    while (head < typed.size() && head < read.size() && typed[head] == read[head]) {
+        out[head] = before[head];
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < typed.size() - head && tail < read.size() - head &&
+           typed[typed.size() - 1 - tail] == read[read.size() - 1 - tail]) {
+        out[typed.size() - 1 - tail] = before[read.size() - 1 - tail];
+        ++tail;
+    }
+    // Between them a line is found by its text, the first unused one of that text first.
+    std::unordered_map<std::string, std::deque<size_t>> byText;
+    for (size_t i = head; i < read.size() - tail; ++i) byText[read[i]].push_back(i);
+    for (size_t i = head; i < typed.size() - tail; ++i) {
+        auto found = byText.find(typed[i]);
+        if (found != byText.end() && !found->second.empty()) {
+            out[i] = before[found->second.front()];
+            found->second.pop_front();
+        } else {
+            out[i] = Utf8ToCp932(typed[i]);
+        }
+    }
+    return out;
+}
 
 void TextPane::Clear() {
     lines_.clear();

@@ -65,6 +65,13 @@ private:
     int selLength_ = 0;
 };
 
+// Lines typed on the screen (UTF-8) as Shift_JIS lines, given the pane's lines before the edit.
+// Each typed line that reads as one of the pane's lines takes that line's own bytes, matched by
+// content and in order wherever the line has moved, so that lines the user did not touch keep
+// bytes that have no character or share one with another code; the other lines are converted.
+std::vector<std::string> TypedLinesToSjis(const std::vector<std::string>& typed,
+                                          const std::vector<std::string>& before);
+
 // What the screen is told when a pane changes.
 class PaneObserver {
 public:

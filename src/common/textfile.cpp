@@ -2,16 +2,28 @@
 
 #include <cstring>
 
+#include "common/cp932.h"
+#include "common/paths.h"
+#include "common/strutil.h"
+
 namespace mirotaba {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
 }
 
-LineReader::LineReader(io::InputFile& file, EofMark mark) : file_(file), mark_(mark), buffer_(kBufferSize) {}
+LineReader::LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength)
+    : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize) {}
+
+void LineReader::TooLong() const {
+    throw LineTooLongError(PathToSjis(ExtractFileName(file_.Path())) + Sjis(" の ") +
+                           IntToStr(static_cast<long long>(lineNumber_ + 1)) + Sjis(" 行目が ") +
+                           IntToStr(static_cast<long long>(maxLineLength_)) + Sjis(" バイトを超えています"));
+}
 
 void LineReader::Rewind() {
     file_.Rewind();
+    lineNumber_ = 0;
     pos_ = end_ = 0;
     fileDone_ = false;
     hitEofMark_ = false;
@@ -83,8 +95,10 @@ bool LineReader::NextInPlace(char*& line, size_t& length) {
             if (sub) {
                 line = start;
                 length = static_cast<size_t>(sub - start);
+                if (length > maxLineLength_) TooLong();
                 pos_ += length;
                 hitEofMark_ = true;
+                ++lineNumber_;
                 return true;
             }
         }
@@ -95,15 +109,18 @@ bool LineReader::NextInPlace(char*& line, size_t& length) {
                 Fill();
                 continue;
             }
+            if (stop > maxLineLength_) TooLong();
             line = start;
             length = stop;
             pos_ += stop + 1;
+            ++lineNumber_;
             // Skip the LF behind the CR.
             if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
             return true;
         }
         // The line goes on behind the bytes read so far, or up to the end of the file.
         scanned = avail;
+        if (scanned > maxLineLength_ + 1) TooLong();  // (+1: a last byte 0x1A is no part of it)
         if (!Fill()) break;
     }
     line = buffer_.data() + pos_;
@@ -113,6 +130,8 @@ bool LineReader::NextInPlace(char*& line, size_t& length) {
         // The file's very last byte is the end mark, not part of the last record.
         --length;
     }
+    if (length > maxLineLength_) TooLong();
+    ++lineNumber_;
     return true;
 }
 

@@ -2,25 +2,40 @@
 // Text files read line by line: a line ends at CR, an LF right behind the CR is skipped and a
 // lone LF stays in the line. Lines are written with CR LF.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/fileio.h"
 
 namespace mirotaba {
 
+// A line longer than a reader takes; the text names the file and the line.
+class LineTooLongError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 class LineReader {
 public:
+    // The longest line a reader takes by default: far beyond any record a layout describes,
+    // and small enough that a file without line ends (or a line of hundreds of megabytes) ends
+    // with a message instead of taking all memory. The buffer then holds at most twice this.
+    static constexpr size_t kMaxLineLength = size_t{16} << 20;
+
     enum class EofMark {
         EndsFile,      // a byte 0x1A ends the file (layout, COPY-clause and settings files)
         LastByteOnly,  // only a 0x1A that is the very last byte of the file is dropped (data files)
     };
 
     // Reads from an open input file, which must outlive the reader.
-    LineReader(io::InputFile& file, EofMark mark);
+    LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength = kMaxLineLength);
 
-    // Reads the next line without its line end; false at the end of the file.
+    // Reads the next line without its line end; false at the end of the file. A line longer
+    // than the reader takes throws LineTooLongError:
+    // "<file> の <n> 行目が <limit> バイトを超えています".
     bool Next(std::string& line);
     // The same without a copy: the line stays in the reader's buffer, where the caller may
     // change it, until the next call.
@@ -32,8 +47,11 @@ public:
 
 private:
     bool Fill();
+    [[noreturn]] void TooLong() const;
     io::InputFile& file_;
     EofMark mark_;
+    size_t maxLineLength_;
+    uint64_t lineNumber_ = 0;  // lines handed out since the start
     std::vector<char> buffer_;
     size_t pos_ = 0;
     size_t end_ = 0;

@@ -18,7 +18,6 @@ namespace mirotaba {
 
 namespace {
 
-
 const std::string& NoLayoutText() {
     static const std::string text = Sjis("桁数設定がありません");
     return text;
@@ -37,6 +36,26 @@ const std::string& UnequalLinesText() {
 }
 const std::string& NoSubdirText() {
     static const std::string text = Sjis("結果を保存するサブディレクトリが作成できません");
+    return text;
+}
+const std::string& NotRegularSuffix() {
+    static const std::string text = Sjis(" は通常のファイルではありません");
+    return text;
+}
+const std::string& ReplacesInputText() {
+    static const std::string text = Sjis(" は入力ファイル ");
+    return text;
+}
+const std::string& ReplacesInputSuffix() {
+    static const std::string text = Sjis(" を置き換えるため作成できません");
+    return text;
+}
+const std::string& SameOutputSuffix() {
+    static const std::string text = Sjis(" が同じファイルになるため作成できません");
+    return text;
+}
+const std::string& ChangedSuffix() {
+    static const std::string text = Sjis(" は変換中に変更されました");
     return text;
 }
 
@@ -98,6 +117,11 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
     }
 }
 
+// A subfolder's name is one level: not empty, no path separator ("/" or "\\").
+bool ValidSubdirName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
 // A folder name from the settings (Shift_JIS) as a native name.
 std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
@@ -105,7 +129,8 @@ std::string SettingAsFolderName(const std::string& setting) {
 
 }  // namespace
 
-bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names) {
+bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
+                     bool createFolders) {
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
     std::string textDir;
     std::string csvDir;
@@ -113,9 +138,14 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     if (settings.SameDirectory) {
         textDir = csvDir = eqDir = ExtractFilePath(dataPath);
     } else {
-        textDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.KanjiTextPath));
-        csvDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVPath));
-        if (settings.NeedEqFile) eqDir = MakeSaveSubdir(dataPath, SettingAsFolderName(settings.CSVWithEqualPath));
+        auto subdir = [&](const std::string& setting) {
+            const std::string name = SettingAsFolderName(setting);
+            if (createFolders) return MakeSaveSubdir(dataPath, name);
+            return ValidSubdirName(name) ? ExtractFilePath(dataPath) + name : std::string();
+        };
+        textDir = subdir(settings.KanjiTextPath);
+        csvDir = subdir(settings.CSVPath);
+        if (settings.NeedEqFile) eqDir = subdir(settings.CSVWithEqualPath);
         if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
         textDir += kPathSeparator;
         csvDir += kPathSeparator;
@@ -134,23 +164,45 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
 }
 
 std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        return std::string();
-    }
+    if (!ValidSubdirName(name)) return std::string();
     std::string folder = ExtractFilePath(dataPath) + name;
     if (io::DirectoryExists(folder) || io::CreateDirectory(folder)) return folder;
     return std::string();
 }
 
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+std::string NotRegularFileText(const std::string& path) {
+    return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
+}
+
+std::string OutputClashMessage(const std::vector<std::string>& outputs,
+                               const std::vector<std::string>& inputs) {
+    auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (const std::string& input : inputs) {
+            if (io::SameFile(outputs[i], input)) {
+                return name(outputs[i]) + ReplacesInputText() + name(input) + ReplacesInputSuffix();
+            }
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (io::SameFile(outputs[i], outputs[j])) {
+                return name(outputs[j]) + Sjis(" と ") + name(outputs[i]) + SameOutputSuffix();
+            }
+        }
+    }
+    return std::string();
+}
+
+bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
+                    const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
+                    io::OutputSet& outputs) {
     WindowModel& window = context.window;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
 
-    if (table.LayoutError) return;
+    if (table.LayoutError) return false;
     if (window.Memo1.Count() == 0) {
         window.ShowMessage(NoLayoutText());
-        return;
+        return false;
     }
     if (table.HasCompField) ShiftSpansForMergedRecords(table);
 
@@ -162,27 +214,26 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
     auto refuse = [&](const std::string& message) {
         if (statusTouched) window.SetStatus(statusBefore);
         window.ShowMessage(message);
+        return false;
     };
 
     io::InputFile input;
-    if (input.TryOpen(dataPath) != 0) {
-        refuse(dataName + CannotOpenSuffix());
-        return;
-    }
+    if (input.TryOpen(recordsPath) != 0) return refuse(dataName + CannotOpenSuffix());
+    // A pipe or a device cannot be read twice, and may never end.
+    if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
     LineReader reader(input, LineReader::EofMark::LastByteOnly);
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
 
     // The input check and the count of the lines, in one reading.
     uint64_t total = 0;
+    size_t firstLength = 0;
     try {
-        size_t firstLength = 0;
         while (reader.NextInPlace(record, length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
-                refuse(UnequalLinesText());
-                return;
+                return refuse(UnequalLinesText());
             }
             ++total;
             if (total % kStatusEvery == 0) {
@@ -190,49 +241,58 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
                 statusTouched = true;
             }
         }
+    } catch (const LineTooLongError& e) {
+        return refuse(e.what());
     } catch (const FileError&) {
-        refuse(dataName + CannotOpenSuffix());
-        return;
+        return refuse(dataName + CannotOpenSuffix());
     }
-    if (total == 0) {
-        refuse(dataName + EmptySuffix());
-        return;
-    }
+    if (total == 0) return refuse(dataName + EmptySuffix());
 
     OutputNames names;
-    if (!MakeOutputNames(dataPath, settings, names)) {
-        refuse(NoSubdirText());
-        return;
-    }
+    if (!MakeOutputNames(dataPath, settings, names)) return refuse(NoSubdirText());
 
-    io::OutputFile textOut;
-    io::OutputFile csvOut;
-    io::OutputFile eqOut;
-    auto create = [&](io::OutputFile& out, const std::string& path) {
-        // An output that is the data file itself would be emptied before it is read.
-        if (io::SameFile(path, dataPath) || out.TryCreate(path) != 0) {
-            refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
-            return false;
-        }
-        return true;
+    // No output may replace a file the run reads, nor another output.
+    std::vector<std::string> written = alsoWritten;
+    written.push_back(names.text);
+    written.push_back(names.csv);
+    if (settings.NeedEqFile) written.push_back(names.eq);
+    std::vector<std::string> read = inputs;
+    read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    const std::string clash = OutputClashMessage(written, read);
+    if (!clash.empty()) return refuse(clash);
+
+    io::OutputFile* textOut = nullptr;
+    io::OutputFile* csvOut = nullptr;
+    io::OutputFile* eqOut = nullptr;
+    auto create = [&](io::OutputFile*& out, const std::string& path) {
+        if (outputs.TryAdd(path, out) == 0) return true;
+        refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
+        return false;
     };
-    if (!create(textOut, names.text) || !create(csvOut, names.csv)) return;
-    if (settings.NeedEqFile && !create(eqOut, names.eq)) return;
+    if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
+    if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
     const HeaderRowsState& headers = context.headers;
     for (int32_t k = 1; k <= headers.HeaderRowCount && static_cast<size_t>(k) < headers.HeaderRows.size(); ++k) {
-        csvOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
-        if (settings.NeedEqFile) eqOut.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        csvOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        if (settings.NeedEqFile) eqOut->WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
     window.SetProgress(total, 0);
 
-    // The main pass.
+    // The main pass reads the lines that the count has checked, and no others: a file that
+    // changes meanwhile is not converted in part.
     reader.Rewind();
     RecordRenderer renderer(table, settings);
     std::string listing;
+    uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
+    bool changed = false;
     while (reader.NextInPlace(record, length)) {
+        if (++lines > total || (settings.SameLengthOnly && length != firstLength)) {
+            changed = true;
+            break;
+        }
         if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
         ++count;
         if (count % kStatusEvery == 0) window.SetProgress(count, total);
@@ -242,22 +302,28 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
             WrappedSpans(std::string_view(record, length), table.spans, listing);
         ConvertSpans(record, length, table.spans);
         const std::string_view converted(record, length);
-        textOut.WriteLine(converted);
+        textOut->WriteLine(converted);
         if (list) {
             window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
             ++listed;
         }
         renderer.RenderRecordFields(converted);
-        csvOut.WriteLine(renderer.Csv());
-        if (settings.NeedEqFile) eqOut.WriteLine(renderer.Eq());
+        csvOut->WriteLine(renderer.Csv());
+        if (settings.NeedEqFile) eqOut->WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
-
-    textOut.Close();
-    csvOut.Close();
-    if (settings.NeedEqFile) eqOut.Close();
+    if (changed || lines != total) {
+        window.ShowMessage(dataName + ChangedSuffix());
+        return false;
+    }
     input.Close();
     window.Memo2.SetModified(false);
+    return true;
+}
+
+void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
+    io::OutputSet outputs;
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs)) outputs.Commit();
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -330,11 +329,33 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
 
     io::InputFile textFile(dataPath);
     io::InputFile binaryFile(binaryPath);
-    if (io::SameFile(mergedPath, dataPath)) {
-        // Creating the merged file would empty the data file before it is read.
-        throw FileError(io::ErrorText(io::Op::Create, mergedPath, EEXIST), EEXIST);
+    // A pipe or a device may never end: the merged file would fill the disk.
+    for (const io::InputFile* file : {&textFile, &binaryFile}) {
+        if (!file->IsRegular()) {
+            window.ShowMessage(NotRegularFileText(file->Path()));
+            return;
+        }
     }
-    io::OutputFile merged(mergedPath);
+    // Neither the merged file nor the outputs of its conversion may replace a file the run
+    // reads; this is known before the merged file is written.
+    const std::vector<std::string> inputs = {dataPath, binaryPath};
+    std::vector<std::string> read = inputs;
+    read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    std::vector<std::string> written = {mergedPath};
+    OutputNames names;
+    if (MakeOutputNames(mergedPath, context.settings, names)) {
+        written.insert(written.end(), {names.text, names.csv});
+        if (!names.eq.empty()) written.push_back(names.eq);
+    }
+    const std::string clash = OutputClashMessage(written, read);
+    if (!clash.empty()) {
+        window.ShowMessage(clash);
+        return;
+    }
+    // The merged file is written under a temporary name and converted from there; it takes its
+    // name together with the outputs, when the conversion has gone through.
+    io::OutputSet outputs;
+    io::OutputFile& merged = outputs.Add(mergedPath);
 
     const FieldTable& table = context.table;
     const std::vector<FieldEntry> fields(
@@ -366,7 +387,8 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     messages.Finish();
     if (mismatch) window.ShowMessage(LengthMismatchText());
 
-    ConvertDataFile(context, mergedPath);
+    if (ConvertRecords(context, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
+        outputs.Commit();
 }
 
 }  // namespace mirotaba

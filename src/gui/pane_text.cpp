@@ -31,17 +31,16 @@ QString DisplayText(const TextPane& pane) {
 }
 
 std::string TypedTextToSjis(const QString& typed, const TextPane& pane) {
+    std::vector<std::string> lines;
+    for (const QString& line : typed.split(QLatin1Char('\n'))) {
+        const QByteArray utf8 = line.toUtf8();
+        lines.emplace_back(utf8.constData(), static_cast<size_t>(utf8.size()));
+    }
     std::string text;
-    const QStringList lines = typed.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> sjis = TypedLinesToSjis(lines, pane.Lines());
+    for (size_t i = 0; i < sjis.size(); ++i) {
         if (i > 0) text += "\r\n";
-        const QByteArray utf8 = lines[i].toUtf8();
-        const std::string_view typedLine(utf8.constData(), static_cast<size_t>(utf8.size()));
-        if (i < pane.Count() && Cp932ToUtf8(pane.Line(static_cast<int>(i))) == typedLine) {
-            text += pane.Line(static_cast<int>(i));
-        } else {
-            text += Utf8ToCp932(typedLine);
-        }
+        text += sjis[i];
     }
     return text;
 }

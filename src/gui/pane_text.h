@@ -25,8 +25,8 @@ std::string ToSjis(const QString& text);
 QString DisplayText(const TextPane& pane);
 
 // Text typed on the screen as the pane's bytes: lines joined by CR LF. A line that still reads as
-// the pane's line at the same place keeps its bytes, so that bytes without a character are not
-// lost to an edit elsewhere in the pane.
+// one of the pane's lines keeps its bytes wherever it has moved (TypedLinesToSjis), so that bytes
+// without a character are not lost to an edit elsewhere in the pane.
 std::string TypedTextToSjis(const QString& typed, const TextPane& pane);
 
 // The character position on the screen of a 0-based byte position in the pane's text (lines

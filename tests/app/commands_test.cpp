@@ -132,6 +132,33 @@ TEST_F(AppTest, DataFileIsConvertedNamedInTheCaptionAndItsFolderBecomesCurrent) 
     EXPECT_TRUE(ops.errors.empty());
 }
 
+// Outputs named like the data file in its own folder would replace the layout file that filled
+// the layout pane, or the COPY clause of a dropped data file: the conversion is refused and the
+// file stays.
+TEST_F(AppTest, ConversionThatWouldReplaceTheLayoutOrCopyClauseIsRefused) {
+    Start();
+    form.Config.SameDirectory = false;
+    form.Config.DifferentNameByFileType = false;
+    form.Config.KanjiTextPath = form.Config.CSVPath = form.Config.CSVWithEqualPath = ".";
+    const std::string data = Put("A.dat", "AB\r\n");
+    const std::string layout = Put("A.txt", "X2\r\n");
+    ops.QueueFile(layout);
+    form.Run(&TForm1::Open2Click);
+    ops.QueueFile(data);
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.messages, SjisAll({"A.txt は入力ファイル A.txt を置き換えるため作成できません"}));
+    EXPECT_EQ(ReadFile(layout), "X2\r\n");
+
+    // The same file as the dropped data file's COPY clause.
+    const std::string copy = Put("A.txt", "01 R.\r\n05 F PIC X(2).\r\n");
+    ops.messages.clear();
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{data});
+    EXPECT_EQ(ops.messages, SjisAll({"A.txt は入力ファイル A.txt を置き換えるため作成できません"}));
+    EXPECT_EQ(ReadFile(copy), "01 R.\r\n05 F PIC X(2).\r\n");
+    EXPECT_FALSE(Exists(dir.File("A.csv")));
+    EXPECT_TRUE(ops.errors.empty());
+}
+
 TEST_F(AppTest, DataFileCommandsAndTheDropRefuseWithoutTheConverter) {
     Start();
     Memo2().SetText("start-up text\r\n");
@@ -319,16 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A dropped folder, named with or without a closing separator (a file manager's URL has one).
 TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
     Start();
     Folder("data");
     Put("data.txt", Fixture("app/order_copy.txt"));
-    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dir.File("data")});
+    for (const std::string& dropped : {dir.File("data"), dir.File("data") + "/"}) {
+        SCOPED_TRACE(dropped);
+        Memo1().Clear();
+        ops.messages.clear();
+        form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dropped});
 
-    EXPECT_TRUE(ops.messages.empty());
-    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
-    EXPECT_EQ(form.Config.CurrentDir, dir.Path());
-    EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+        EXPECT_TRUE(ops.messages.empty());
+        EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
+        EXPECT_EQ(form.Config.CurrentDir, dir.Path());
+        EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+    }
 }
 
 TEST_F(AppTest, DropWhileEditingTheSettingsFileAsksFirstAndCancelKeepsTheEdits) {

@@ -1,11 +1,17 @@
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -198,6 +204,167 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- No output replaces an input
+
+// Every file of the folder and its bytes (links as "-> target"), to show that nothing changed.
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        const std::string name = std::filesystem::relative(e.path(), dir.Path()).string();
+        if (e.is_symlink()) {
+            files[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        } else if (e.is_regular_file()) {
+            files[name] = ReadFile(e.path().string());
+        }
+    }
+    return files;
+}
+
+// The outputs of a data file (and the merged file) would be one of the files the run reads, or
+// one another: the data file is refused before anything is written, and every file stays.
+TEST(Convert, NoOutputReplacesAnInput) {
+    // Outputs named like the data file, in its own folder.
+    const std::string beside =
+        "[SavePath]\r\nSameDirectory=0\r\nDifferentNameByFileType=0\r\nKanjiTextPath=.\r\nCSVPath=.\r\n"
+        "CSVWithEqualPath=.\r\n";
+    const std::string packedText = test::Fixture("cli/P01.txt");
+    const std::string packedBinary = test::Fixture("cli/P01.bin");
+    const std::string packedLayout = test::Fixture("cli/packed.cfg");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>>
+            files;                      // name and bytes; "s.ini" is the settings file
+        std::vector<std::string> args;  // after "convert"; names of the folder
+        std::string settings = "s.ini";
+        std::string err;  // after "<folder>"; {dir} is the folder
+    };
+    const std::vector<Case> cases = {
+        {"merged_data_file_is_the_text_output",
+         {{"s.ini", beside}, {"X.txt", packedText}, {"X.bin", packedBinary}, {"p.cfg", packedLayout}},
+         {"--layout", "p.cfg", "X.txt"},
+         "s.ini",
+         "X.txt: X.txt は入力ファイル X.txt を置き換えるため作成できません\n"},
+        {"copy_clause_is_the_text_output",
+         {{"s.ini", beside}, {"A.dat", "AB\r\n"}, {"A.txt", "01 R.\r\n05 F PIC X(2).\r\n"}},
+         {"A.dat"},
+         "s.ini",
+         "A.dat: A.txt は入力ファイル A.txt を置き換えるため作成できません\n"},
+        {"layout_file_is_the_text_output",
+         {{"s.ini", beside}, {"A.dat", "AB\r\n"}, {"A.txt", "X2\r\n"}},
+         {"--layout", "A.txt", "A.dat"},
+         "s.ini",
+         "A.dat: A.txt は入力ファイル A.txt を置き換えるため作成できません\n"},
+        {"settings_file_is_the_csv_output",
+         {{"A.csv", beside}, {"A.dat", "AB\r\n"}, {"l.cfg", "X2\r\n"}},
+         {"--layout", "l.cfg", "A.dat"},
+         "A.csv",
+         "A.dat: A.csv は入力ファイル A.csv を置き換えるため作成できません\n"},
+        {"layout_file_is_the_merged_file",
+         {{"s.ini", ""}, {"Y.dat", packedText}, {"Y.bin", packedBinary}, {"Y.tmp", packedLayout}},
+         {"--layout", "Y.tmp", "Y.dat"},
+         "s.ini",
+         "Y.dat: Y.tmp は入力ファイル Y.tmp を置き換えるため作成できません\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const auto& [name, bytes] : c.files) WriteFile(dir.File(name), bytes);
+        std::vector<std::string> args = {"--settings", dir.File(c.settings), "convert"};
+        for (const std::string& a : c.args) args.push_back(a.rfind("--", 0) == 0 ? a : dir.File(a));
+        const auto before = Snapshot(dir);
+        const CliOutcome o = RunCli(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, dir.Path() + c.err);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+// The CSV and the EQ folder are one folder through a link: the two outputs would be one file.
+TEST(Convert, OutputsThatAreOneFileThroughALinkAreRefused) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"),
+              "[SavePath]\r\nSameDirectory=0\r\nDifferentNameByFileType=0\r\nKanjiTextPath=t\r\nCSVPath=c\r\n"
+              "CSVWithEqualPath=e\r\n");
+    WriteFile(dir.File("A.dat"), "AB\r\n");
+    WriteFile(dir.File("l.cfg"), "X2\r\n");
+    std::filesystem::create_directory(dir.File("c"));
+    std::filesystem::create_directory_symlink("c", dir.File("e"));
+    const CliOutcome o = RunCli(
+        {"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"), dir.File("A.dat")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, dir.File("A.dat") + ": A.csv と A.csv が同じファイルになるため作成できません\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("c")));
+    EXPECT_FALSE(test::Exists(dir.File("t/A.txt")));
+}
+
+// Two data files of one command line whose outputs are the same files: the later one is refused
+// with the name of the earlier one, whose outputs stay; so is a data file that an earlier one's
+// output has replaced.
+TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> data;  // names of the folder
+        std::string err;                // after "<folder>"
+        std::string text;               // SJIS-SALES.txt afterwards
+    };
+    for (const Case& c :
+         {Case{
+              "same_base_name",
+              {"SALES.D0101", "SALES.D0102"},
+              "SALES.D0102: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルと同じため変換しません\n",
+              "AB\r\n"},
+          Case{"input_written_before",
+               {"SALES.D0101", "SJIS-SALES.txt"},
+               "SJIS-SALES.txt: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルのため変換しません\n",
+               "AB\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("s.ini"), "");
+        WriteFile(dir.File("l.cfg"), "X2\r\n");
+        WriteFile(dir.File("SALES.D0101"), "AB\r\n");
+        WriteFile(dir.File("SALES.D0102"), "CD\r\n");
+        std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout",
+                                         dir.File("l.cfg")};
+        for (const std::string& d : c.data) args.push_back(dir.File(d));
+        const CliOutcome o = RunCli(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, dir.Path() + c.err);
+        // Each output named once.
+        EXPECT_EQ(o.out, dir.File("SJIS-SALES.txt") + "\n" + dir.File("SALES-SJIS.csv") + "\n" +
+                             dir.File("EQ-SALES-SJIS.csv") + "\n");
+        EXPECT_EQ(ReadFile(dir.File("SJIS-SALES.txt")), c.text);
+    }
+}
+
+// A standard output that cannot be written (a full disk) fails the run: the names of the files
+// written are its result.
+TEST(Convert, StandardOutputThatCannotBeWrittenFails) {
+    struct FullBuffer : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    };
+    Workspace ws;
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    const int status = cli::RunCli({"--settings", ws.File("settings.ini"), "convert", "--layout",
+                                    ws.File("layout.cfg"), ws.File("D01.txt")},
+                                   out, err, {});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "mirotaba-cli: cannot write to standard output\n");
+
+    // The program itself, as a shell runs it.
+    const std::string command =
+        "cd '" + ws.dir.Path() +
+        "' && '" MIROTABA_CLI_PROGRAM
+        "' --settings settings.ini convert --layout layout.cfg D01.txt >/dev/full 2>err.txt";
+    const int rc = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_EQ(ReadFile(ws.File("err.txt")), "mirotaba-cli: cannot write to standard output\n");
+}
+
 // Without --settings the environment's settings file is read; on a terminal the status text
 // becomes a progress line that is left standing at the end of each file.
 TEST(Convert, DefaultSettingsFileAndProgressLine) {
@@ -222,6 +389,57 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
               ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");
+}
+
+// Ctrl-C (SIGINT) or a kill (SIGTERM) during a merge: the program removes its temporaries and
+// exits with 130 or 143; the merged file of an earlier run stays. The program is stopped at a
+// known place: its first message goes to a pipe that is already full, while the merged file is
+// being written.
+TEST(Program, InterruptLeavesTheEarlierFiles) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Workspace ws;
+        // One byte too many before the line end: the record length message.
+        WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
+        WriteFile(ws.File("P01.bin"), "a\x01,0!");
+        WriteFile(ws.File("P01.tmp"), "old");
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (::write(fds[1], filler.data(), filler.size()) > 0) {
+        }
+        ::fcntl(fds[1], F_SETFL, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(fds[1], STDERR_FILENO);
+            if (::chdir(ws.dir.Path().c_str()) != 0) ::_exit(99);
+            ::execl(MIROTABA_CLI_PROGRAM, MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert",
+                    "--layout", "packed.cfg", "P01.txt", static_cast<char*>(nullptr));
+            ::_exit(98);
+        }
+        ::close(fds[1]);
+        // The program waits in its first message; its temporary merged file stands by then.
+        auto temporaries = [&] {
+            int n = 0;
+            for (const auto& e : std::filesystem::directory_iterator(ws.dir.Path())) {
+                n += e.path().filename().string().find(".tmp-") != std::string::npos;
+            }
+            return n;
+        };
+        for (int i = 0; i < 60000 && temporaries() == 0; ++i) ::usleep(1000);
+        EXPECT_EQ(temporaries(), 1);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
+        EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
+    }
 }
 
 // The program itself, as a shell runs it.

@@ -347,14 +347,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"csv_file_is_a_folder",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("D-SJIS.csv")); },
                     "D-SJIS.csv を開けません",
-                    {"D-SJIS.csv", "D.txt", "SJIS-D.txt"}},
+                    {"D-SJIS.csv", "D.txt"}},
         FailureCase{"eq_file_cannot_be_created",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("EQ-D-SJIS.csv")); },
                     "EQ-D-SJIS.csv を開けません",
-                    {"D-SJIS.csv", "D.txt", "EQ-D-SJIS.csv", "SJIS-D.txt"}},
+                    {"D.txt", "EQ-D-SJIS.csv"}},
         FailureCase{"text_file_would_be_the_data_file",
                     [](Scene& s) { Subfolders(s.settings, ".", "c", "e", false); },
-                    "D.txt を開けません",
+                    "D.txt は入力ファイル D.txt を置き換えるため作成できません",
                     {"D.txt", "c", "e"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -391,6 +391,67 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
         }
         EXPECT_EQ(ReadFile(data), "AB\r\nCD\r\n");
     }
+}
+
+// A data file that changes between the count and the conversion (another program still writing
+// it, or cutting it short): the run converts exactly the lines it has counted and checked, or
+// nothing, and the outputs of an earlier run stay.
+TEST(ConversionRun, DataFileThatChangesMeanwhileIsNotConverted) {
+    struct Case {
+        const char* name;
+        std::string changed;  // the data file's bytes once the main pass starts
+    };
+    for (const Case& c :
+         {Case{"grows", "AB\r\nCD\r\nEF\r\n"}, Case{"shrinks", "AB\r\n"},
+          Case{"line_of_another_length", "AB\r\nC\r\n"}, Case{"short_line_appended", "AB\r\nCD\r\nE"}}) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Layout({"X2"});
+        const std::string data = scene.Data("D.txt", "AB\r\nCD\r\n");
+        scene.Data("SJIS-D.txt", "old");
+        {
+            // The count reads the file with two reads (the bytes, then its end); the third read
+            // starts the main pass.
+            int reads = 0;
+            test::ScopedFaultHook hook([&](io::Op op, const std::string& path) {
+                if (op == io::Op::Read && path == data && ++reads == 3) test::WriteFile(data, c.changed);
+                return 0;
+            });
+            scene.Convert(data);
+        }
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt は変換中に変更されました"});
+        EXPECT_EQ(scene.Entries(), (std::vector<std::string>{"D.txt", "SJIS-D.txt"}));
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "old");
+    }
+}
+
+// A second run of the same data file (with another layout) that starts and ends while the first
+// is writing its outputs: neither run writes into the other's files; the outputs are whole and
+// all three from the run that ended last.
+TEST(ConversionRun, TwoRunsAtOnceLeaveOneWholeSetOfOutputs) {
+    Scene first;
+    first.Layout({"X2"});
+    const std::string data = first.Data("D.txt", "AB\r\nCD\r\n");
+    Scene second;
+    second.Layout({"X1", "X1"});
+    bool secondRan = false;
+    {
+        test::ScopedFaultHook hook([&](io::Op op, const std::string&) {
+            if (op == io::Op::Write && !secondRan) {
+                secondRan = true;
+                second.Convert(data);
+            }
+            return 0;
+        });
+        first.Convert(data);
+    }
+    ASSERT_TRUE(secondRan);
+    EXPECT_TRUE(first.RunMessages().empty());
+    EXPECT_TRUE(second.RunMessages().empty());
+    EXPECT_EQ(first.Entries(), kAllOutputs);
+    EXPECT_EQ(ReadFile(first.dir.File("SJIS-D.txt")), "AB\r\nCD\r\n");
+    EXPECT_EQ(ReadFile(first.dir.File("D-SJIS.csv")), "AB\r\nCD\r\n");
+    EXPECT_EQ(ReadFile(first.dir.File("EQ-D-SJIS.csv")), "=\"AB\"\r\n=\"CD\"\r\n");
 }
 
 // Large files: records cross the read buffer and the status shows the exact last count.

@@ -196,20 +196,29 @@ TEST(Merge, FilesThatCannotBeOpenedStopBeforeAnyRecord) {
         const char* dataName;
         bool writeBinary;
         std::vector<std::string> entries;
+        std::string message;  // "" when the merge throws FileError
     };
-    for (const Case& c :
-         {Case{"no_binary_transfer", "A01.DAT", false, {"A01.DAT"}},
-          Case{"no_data_file", "A01.DAT", true, {"A01.bin"}},
-          Case{"merged_file_would_be_the_data_file", "A01.tmp", true, {"A01.bin", "A01.tmp"}}}) {
+    for (const Case& c : {Case{"no_binary_transfer", "A01.DAT", false, {"A01.DAT"}, ""},
+                          Case{"no_data_file", "A01.DAT", true, {"A01.bin"}, ""},
+                          Case{"merged_file_would_be_the_data_file",
+                               "A01.tmp",
+                               true,
+                               {"A01.bin", "A01.tmp"},
+                               "A01.tmp は入力ファイル A01.tmp を置き換えるため作成できません"}}) {
         SCOPED_TRACE(c.name);
         MergeScene scene;
         scene.Layout({"X1", "1C3"});
         const std::string data = scene.dir.File(c.dataName);
         if (std::string(c.name) != "no_data_file") test::WriteFile(data, "A*\r\n");
         if (c.writeBinary) test::WriteFile(scene.dir.File("A01.bin"), "z" + Hex("1C"));
-        EXPECT_THROW(scene.Merge(data), FileError);
+        if (c.message.empty()) {
+            EXPECT_THROW(scene.Merge(data), FileError);
+            EXPECT_TRUE(scene.RunMessages().empty());
+        } else {
+            scene.Merge(data);
+            EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+        }
         EXPECT_EQ(scene.Entries(), c.entries);
-        EXPECT_TRUE(scene.RunMessages().empty());
         if (io::FileExists(data)) {
             EXPECT_EQ(ReadFile(data), "A*\r\n");
         }

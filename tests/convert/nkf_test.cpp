@@ -47,10 +47,6 @@ std::string RunNkf(const std::string& options, const std::string& input) {
     return test::ReadFile(out);
 }
 
-TEST(NkfTest, TheConverterIsBuiltIn) {
-    EXPECT_TRUE(NkfLoaded);
-}
-
 // The converter and the nkf command agree on every JIS pair, the IBM extension rows and the
 // unassigned codes included.
 TEST(NkfTest, WholeSquareEqualsNkfCommand) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/textfile.h"
 #include "faults/fault_fixture.h"
 #include "settings/ini_file.h"
 #include "support/cli_run.h"
@@ -33,16 +35,6 @@ std::string NoiseBytes(size_t size, uint32_t seed) {
         c = static_cast<char>(x >> 24);
         if (c == '\x1A') c = '\x1B';
     }
-    return bytes;
-}
-
-// n bytes of a file from offset on (a big file is not read whole).
-std::string ReadPart(const std::string& path, size_t offset, size_t n) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset));
-    std::string bytes(n, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(n));
-    bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
 }
 
@@ -89,11 +81,13 @@ void BinaryCopyClause(Window& w) {
 
 constexpr size_t kLongLine = 100u << 20;
 
+// A line far beyond the longest a data file may hold; the outputs of an earlier run stay.
 void OneLongLine(Window& w) {
     std::string record = "AB" + kKanji + "1234";
     record.resize(kLongLine, 'z');
     w.Put("L.txt", record);
     w.Put("L.cfg", "X2\r\nN1\r\nX4\r\n");
+    w.Put("SJIS-L.txt", "old");
 }
 
 // Records holding 0x00 and 0x1A; only a 0x1A that is the file's last byte ends it.
@@ -179,22 +173,64 @@ std::vector<BadInput> Cases() {
         {"data_file_of_one_100mb_line",
          OneLongLine,
          {"--settings", "s.ini", "convert", "--layout", "L.cfg", "L.txt"},
-         0,
-         "",
-         [](Window& w) {
-             const std::string text = w.File("SJIS-L.txt");
-             ASSERT_EQ(std::filesystem::file_size(text), kLongLine + 2);
-             EXPECT_EQ(ReadPart(text, 0, 8), "AB" + kKanjiSjis + "1234");
-             EXPECT_EQ(ReadPart(text, kLongLine - 1, 8), "z\r\n");
-             EXPECT_EQ(ReadFile(w.File("L-SJIS.csv")), "AB," + kKanjiSjis + ",1234\r\n");
-         },
+         1,
+         "L.txt: L.txt の 1 行目が 16777216 バイトを超えています\n",
+         [](Window& w) { EXPECT_EQ(ReadFile(w.File("SJIS-L.txt")), "old"); },
          [](Window& w) {
              ConvertInWindow(w, "L.cfg", "L.txt");
-             EXPECT_TRUE(w.ops.messages.empty());
+             EXPECT_EQ(w.ops.messages,
+                       std::vector<std::string>{Sjis("L.txt の 1 行目が 16777216 バイトを超えています")});
              EXPECT_TRUE(w.ops.errors.empty());
-             EXPECT_EQ(w.form.Window.Status(), "1/1");
-             EXPECT_EQ(ReadFile(w.File("L-SJIS.csv")), "AB," + kKanjiSjis + ",1234\r\n");
+             EXPECT_EQ(ReadFile(w.File("SJIS-L.txt")), "old");
+             EXPECT_FALSE(Exists(w.File("L-SJIS.csv")));
          }},
+        {"long_line_after_short_ones",
+         [](Window& w) {
+             w.Put("L.txt", "AB\r\nCD\r\n" + std::string(LineReader::kMaxLineLength + 1, 'z') + "\r\nEF\r\n");
+             w.Put("L.cfg", "X2\r\n");
+         },
+         {"--settings", "s.ini", "convert", "--layout", "L.cfg", "L.txt"},
+         1,
+         "L.txt: L.txt の 3 行目が 16777216 バイトを超えています\n",
+         [](Window& w) { EXPECT_FALSE(Exists(w.File("SJIS-L.txt"))); },
+         nullptr},
+        {"data_file_is_a_device",
+         [](Window& w) { w.Put("D.cfg", "X2\r\n"); },
+         {"--settings", "s.ini", "convert", "--layout", "D.cfg", "/dev/zero"},
+         1,
+         "/dev/zero: zero は通常のファイルではありません\n",
+         nullptr,
+         nullptr},
+        {"data_file_is_a_pipe_without_writer",
+         [](Window& w) {
+             ASSERT_EQ(::mkfifo(w.File("F.txt").c_str(), 0600), 0);
+             w.Put("SJIS-F.txt", "old");
+             w.Put("F.cfg", "X2\r\n");
+         },
+         {"--settings", "s.ini", "convert", "--layout", "F.cfg", "F.txt"},
+         1,
+         "F.txt: F.txt は通常のファイルではありません\n",
+         [](Window& w) {
+             EXPECT_EQ(ReadFile(w.File("SJIS-F.txt")), "old");
+             EXPECT_FALSE(Exists(w.File("F-SJIS.csv")));
+         },
+         [](Window& w) {
+             ConvertInWindow(w, "F.cfg", "F.txt");
+             EXPECT_EQ(w.ops.messages,
+                       std::vector<std::string>{Sjis("F.txt は通常のファイルではありません")});
+             EXPECT_EQ(ReadFile(w.File("SJIS-F.txt")), "old");
+         }},
+        {"binary_transfer_is_a_device",
+         [](Window& w) {
+             w.Put("P.txt", "\x01\x2c\r\n");
+             std::filesystem::create_symlink("/dev/zero", w.File("P.bin"));
+             w.Put("P.cfg", "2C3\r\n");
+         },
+         {"--settings", "s.ini", "convert", "--layout", "P.cfg", "P.txt"},
+         1,
+         "P.txt: P.bin は通常のファイルではありません\n",
+         [](Window& w) { EXPECT_FALSE(Exists(w.File("P.tmp"))); },
+         nullptr},
         {"data_file_with_nul_and_eof_bytes",
          NulAndEofBytes,
          {"--settings", "s.ini", "convert", "--layout", "Z.cfg", "Z.txt"},

@@ -158,7 +158,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/D.txt", 3, EIO},
          Command(&TForm1::Open1Click),
          "",
-         "Read error on \"{dir}D.txt\". I/O error 5.",
+         "Read error on \"{dir}D.txt\". Input/output error.",
          CommandCutShort},
         {"conversion_create_text_file",
          ConversionScene,
@@ -173,21 +173,14 @@ std::vector<FaultCase> Cases() {
          Command(&TForm1::Open1Click),
          Sjis("D-SJIS.csv を開けません"),
          "",
-         [](Scene& s) {
-             EXPECT_EQ(ReadFile(s.File("SJIS-D.txt")), "");
-             EXPECT_FALSE(Exists(s.File("D-SJIS.csv")));
-         }},
+         NoOutputs},
         {"conversion_create_eq_file",
          ConversionScene,
          {Op::Create, "/EQ-D-SJIS.csv"},
          Command(&TForm1::Open1Click),
          Sjis("EQ-D-SJIS.csv を開けません"),
          "",
-         [](Scene& s) {
-             EXPECT_EQ(ReadFile(s.File("SJIS-D.txt")), "");
-             EXPECT_EQ(ReadFile(s.File("D-SJIS.csv")), "");
-             EXPECT_FALSE(Exists(s.File("EQ-D-SJIS.csv")));
-         }},
+         NoOutputs},
         {"conversion_disk_full_on_csv",
          ConversionScene,
          {Op::Write, "/D-SJIS.csv", 1, ENOSPC},
@@ -195,12 +188,26 @@ std::vector<FaultCase> Cases() {
          "",
          "Write error on \"{dir}D-SJIS.csv\". Disk full.",
          CommandCutShort},
+        {"conversion_disk_full_keeps_earlier_outputs",
+         [](Scene& s) {
+             ConversionScene(s);
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) s.Put(name, "old");
+         },
+         {Op::Write, "/EQ-D-SJIS.csv", 1, ENOSPC},
+         Command(&TForm1::Open1Click),
+         "",
+         "Write error on \"{dir}EQ-D-SJIS.csv\". Disk full.",
+         [](Scene& s) {
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) {
+                 EXPECT_EQ(ReadFile(s.File(name)), "old") << name;
+             }
+         }},
         {"conversion_flush_text_file",
          ConversionScene,
          {Op::Flush, "/SJIS-D.txt", 1, EIO},
          Command(&TForm1::Open1Click),
          "",
-         "Write error on \"{dir}SJIS-D.txt\". I/O error 5.",
+         "Write error on \"{dir}SJIS-D.txt\". Input/output error.",
          CommandCutShort},
         {"conversion_create_subfolder",
          [](Scene& s) {
@@ -235,7 +242,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/P.txt", 1, EIO},
          Command(&TForm1::Open1Click),
          "",
-         "Read error on \"{dir}P.txt\". I/O error 5.",
+         "Read error on \"{dir}P.txt\". Input/output error.",
          NoOutputs},
         {"merge_open_binary_transfer",
          MergeScene,
@@ -263,8 +270,23 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/P.bin", 1, EIO},
          Command(&TForm1::Open1Click),
          "",
-         "Read error on \"{dir}P.bin\". I/O error 5.",
+         "Read error on \"{dir}P.bin\". Input/output error.",
          NoOutputs},
+        {"merged_file_conversion_disk_full_keeps_earlier_files",
+         [](Scene& s) {
+             MergeScene(s);
+             s.Put("P.tmp", "old");
+             s.Put("SJIS-P.txt", "old");
+         },
+         {Op::Write, "/P-SJIS.csv", 1, ENOSPC},
+         Command(&TForm1::Open1Click),
+         "",
+         "Write error on \"{dir}P-SJIS.csv\". Disk full.",
+         [](Scene& s) {
+             EXPECT_EQ(ReadFile(s.File("P.tmp")), "old");
+             EXPECT_EQ(ReadFile(s.File("SJIS-P.txt")), "old");
+             EXPECT_FALSE(Exists(s.File("P-SJIS.csv")));
+         }},
         {"merge_disk_full",
          MergeScene,
          {Op::Write, "/P.tmp", 1, ENOSPC},
@@ -289,7 +311,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/R.cpy", 1, EIO},
          Command(&TForm1::LoadCopy1Click),
          "",
-         "Read error on \"{dir}R.cpy\". I/O error 5.",
+         "Read error on \"{dir}R.cpy\". Input/output error.",
          [](Scene& s) {
              CopyLeftAlone(s);
              EXPECT_EQ(s.form.Memo2().Text(), "LISTING\r\n");
@@ -300,7 +322,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/R.cpy", 2, EIO},
          Command(&TForm1::LoadCopy1Click),
          "",
-         "Read error on \"{dir}R.cpy\". I/O error 5.",
+         "Read error on \"{dir}R.cpy\". Input/output error.",
          CopyLeftAlone},
         {"file_drop_copy_clause_open",
          [](Scene& s) {
@@ -329,7 +351,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/L.cfg", 1, EIO},
          Command(&TForm1::Open2Click),
          "",
-         "Read error on \"{dir}L.cfg\". I/O error 5.",
+         "Read error on \"{dir}L.cfg\". Input/output error.",
          LayoutNotOpened},
         {"layout_save_create",
          LayoutSaveScene,
@@ -350,7 +372,7 @@ std::vector<FaultCase> Cases() {
          {Op::Flush, TempOf("S.cfg"), 1, EIO},
          Command(&TForm1::Save1Click),
          "",
-         "Write error on \"{dir}" + TempOf("S.cfg") + "\". I/O error 5.",
+         "Write error on \"{dir}" + TempOf("S.cfg") + "\". Input/output error.",
          LayoutNotSaved},
         {"layout_save_replace",
          LayoutSaveScene,
@@ -461,7 +483,7 @@ std::vector<FaultCase> Cases() {
          {Op::Read, "/mirotaba.txt", 1, EIO},
          Command(&TForm1::FormCreate),
          "",
-         "Read error on \"{dir}mirotaba.txt\". I/O error 5.",
+         "Read error on \"{dir}mirotaba.txt\". Input/output error.",
          [](Scene& s) { EXPECT_EQ(s.form.Window.Caption(), "Mirotaba"); }},
 
         // The code tables.
@@ -484,7 +506,7 @@ std::vector<FaultCase> Cases() {
          {Op::Flush, "/jis.txt", 1, EIO},
          Command(&TForm1::JISJ1Click),
          "",
-         "Write error on \"{dir}jis.txt\". I/O error 5.",
+         "Write error on \"{dir}jis.txt\". Input/output error.",
          nullptr},
     };
 }

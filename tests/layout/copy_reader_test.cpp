@@ -112,7 +112,25 @@ struct LoadCase {
     const char* list = "";  // for a completed load
     int headerRowCount = 0;
     std::optional<Selection> selection = std::nullopt;
+    std::vector<std::string> rows = std::vector<std::string>(kHeaderLevels);  // for a completed load
 };
+
+// 21 header rows: the rows given from level 0 on, then an empty cell on every deeper level.
+std::vector<std::string> RowsThenEmptyCells(std::vector<std::string> rows) {
+    rows.resize(kHeaderLevels, ",");
+    return rows;
+}
+// One field A at level 5, alone or under the group R at level 1.
+const std::vector<std::string> kRowsA = RowsThenEmptyCells({"", "", "", "", "", "A,"});
+const std::vector<std::string> kRowsRA = RowsThenEmptyCells({"", "R,", "", "", "", "A,"});
+// A level 77 item W beside the record R with its field A, and a field W at level 21 (22 rows).
+std::vector<std::string> RowsOf(size_t count, std::vector<std::string> rows, const std::string& deeper) {
+    rows.resize(count, deeper);
+    return rows;
+}
+const std::vector<std::string> kRowsRAW = RowsOf(kHeaderLevels, {",", "R,W,", ",", ",", ",", "A,,"}, ",,");
+const std::vector<std::string> kRowsR21W =
+    RowsOf(22, {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "W,"}, "");
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << c.name;
@@ -136,7 +154,8 @@ TEST_P(Loads, ListAndEnd) {
     EXPECT_FALSE(t.window.model.Memo2.Modified());
     EXPECT_EQ(t.settings.CurrentDir, dir.Path());
     if (c.completed) {
-        EXPECT_EQ(t.Listing(), Concat(Concat(c.statements, t.Rows()), {c.list}));
+        EXPECT_EQ(t.Rows(), c.rows);
+        EXPECT_EQ(t.Listing(), Concat(Concat(c.statements, c.rows), {c.list}));
         EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
         EXPECT_EQ(t.window.model.Caption(), "Mirotaba  - rec.cpy");
     } else {
@@ -166,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       // Empty lines do not decide the format, and a comment needs no blank.
                       LoadCase{"EmptyLineKeepsSequenceArea",
                                "000100 01 R.\r\n\r\n000200     05 A PIC X.\r\n",
@@ -175,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       LoadCase{"CommentInIndicatorColumn",
                                "000100 01 R.\r\n000150*NOTE\r\n000200     05 A PIC X.\r\n",
                                false,
@@ -183,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       // A line that breaks the sequence area makes the whole file free text: the sequence
                       // numbers stay, and their "00" reads as level 0, which ends the walk at once.
                       LoadCase{"SequenceAreaBrokenByEarlyBlank",
@@ -203,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRA},
                       LoadCase{"PeriodOnSixthLine",
                                "05 A\r\nPIC\r\nX(2)\r\nVALUE\r\nIS\r\nSPACE.\r\n",
                                false,
@@ -211,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X2,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       // No line limit; empty lines are skipped.
                       LoadCase{"PeriodOnSeventhLine",
                                "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC\r\nX\r\nVALUE\r\nSPACE\r\n.\r\n",
@@ -220,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"NoPeriodAtEnd",
                                "05 A PIC X.\r\n05 B PIC X\r\n",
                                false,
@@ -234,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X3,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       // Without the setting the note stays in the statement, behind its period.
                       LoadCase{"SemicolonKept",
                                "05 A PIC X(3). ; NOTE\r\n",
@@ -243,7 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X3,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       // A second statement on a line that never finds its period.
                       LoadCase{"SecondStatementWithoutPeriod",
                                "05 A PIC X. 05 B PIC X\r\n",
@@ -259,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X3,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"CtrlZEndsFile",
                                "05 A PIC X.\r\n\x1A"
                                "05 B PIC X.\r\n",
@@ -268,7 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"ConditionAndRenamesListed",
                                "05 A PIC X.\r\n88 A-ON VALUE 'Y'.\r\n66 B RENAMES A.\r\n",
                                false,
@@ -277,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"EmptyFile", "", false, {}, {}, true, "", 0},
                       LoadCase{"Redefines",
                                "01 R.\r\n05 A PIC X.\r\n05 B REDEFINES A PIC 9.\r\n05 C PIC X.\r\n",
@@ -314,7 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,X1,",
-                               5},
+                               5,
+                               std::nullopt,
+                               kRowsRAW},
                       LoadCase{"Level21",
                                "21 W PIC X.\r\n",
                                false,
@@ -322,7 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                true,
                                "X1,",
-                               21},
+                               21,
+                               std::nullopt,
+                               kRowsR21W},
                       LoadCase{"Level50",
                                "01 R.\r\n50 W PIC X.\r\n",
                                false,

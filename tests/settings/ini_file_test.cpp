@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -151,6 +152,25 @@ TEST(IniFileRead, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
 }
 
 // ---- writing
+
+// A settings file that is a link (to a shared copy in another folder, through a chain of two
+// links) stays a link: each write replaces the file it names, in that file's folder.
+TEST(IniFileWrite, WritesThroughALink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("shared"));
+    WriteFile(dir.File("shared/real.ini"), "[General]\r\nDisplayLineNum=7\r\n");
+    std::filesystem::create_symlink("shared/real.ini", dir.File("middle.ini"));
+    std::filesystem::create_symlink(dir.File("middle.ini"), dir.File("mirotaba.ini"));
+
+    IniFile ini(dir.File("mirotaba.ini"));
+    ini.WriteInteger("General", "DisplayLineNum", 9);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("mirotaba.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("middle.ini")));
+    EXPECT_EQ(ReadFile(dir.File("shared/real.ini")), "[General]\r\nDisplayLineNum=9\r\n");
+    std::vector<std::string> entries = FolderEntries(dir);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"middle.ini", "mirotaba.ini", "shared"}));
+}
 
 TEST(IniFileWrite, KeepsEveryOtherLineByteForByte) {
     TempDir dir;

@@ -1,0 +1,203 @@
+// The file layer's sets of outputs, put in place together or not at all, and the identity of
+// files behind their names.
+
+#include "common/fileio.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "support/fault_hook.h"
+#include "support/temp_dir.h"
+
+namespace mirotaba {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two outputs over two earlier ones, each written, then committed or not.
+TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "no commit");
+        TempDir dir;
+        WriteFile(dir.File("a.txt"), "old a");
+        WriteFile(dir.File("b.csv"), "old b");
+        ::chmod(dir.File("b.csv").c_str(), 0640);
+        {
+            io::OutputSet set;
+            set.Add(dir.File("a.txt")).WriteLine("new a");
+            set.Add(dir.File("b.csv")).WriteLine("new b");
+            set.Add(dir.File("c.csv")).WriteLine("new c");
+            // Until the commit the earlier files are whole and the new ones are elsewhere.
+            EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
+            EXPECT_FALSE(test::Exists(dir.File("c.csv")));
+            if (commit) set.Commit();
+        }
+        if (commit) {
+            EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv", "c.csv"}));
+            EXPECT_EQ(ReadFile(dir.File("a.txt")), "new a\r\n");
+            EXPECT_EQ(ReadFile(dir.File("c.csv")), "new c\r\n");
+            struct stat st {};
+            ASSERT_EQ(::stat(dir.File("b.csv").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0640u);  // the permissions of the file it replaced
+        } else {
+            EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv"}));
+            EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
+            EXPECT_EQ(ReadFile(dir.File("b.csv")), "old b");
+        }
+    }
+}
+
+// A failure while the set is closed or renamed leaves no temporary behind and throws the error
+// under the output's own name.
+TEST(OutputSet, FailedCommitRemovesTheTemporaries) {
+    struct Case {
+        const char* name;
+        io::Op op;
+        std::string error;  // after the folder
+    };
+    for (const Case& c : {Case{"flush", io::Op::Flush, "Write error on \"{dir}b.csv\". Disk full"},
+                          Case{"rename", io::Op::Rename, "Cannot replace file \"{dir}b.csv\". Disk full"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("b.csv"), "old b");
+        io::OutputSet set;
+        set.Add(dir.File("a.txt")).WriteLine("new a");
+        set.Add(dir.File("b.csv")).WriteLine("new b");
+        test::InjectedFault fault({c.op, "/b.csv", 1, ENOSPC});
+        try {
+            set.Commit();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.what(), test::ExpandDir(c.error, dir.Path()));
+        }
+        EXPECT_EQ(ReadFile(dir.File("b.csv")), "old b");
+        for (const std::string& name : Names(dir)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
+}
+
+// What could not be opened for writing is not replaced by a rename either.
+TEST(OutputSet, RefusesAFolderAndAReadOnlyFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("folder.csv"));
+    WriteFile(dir.File("locked.txt"), "kept");
+    ::chmod(dir.File("locked.txt").c_str(), 0444);
+    io::OutputSet set;
+    io::OutputFile* file = nullptr;
+    EXPECT_EQ(set.TryAdd(dir.File("folder.csv"), file), EISDIR);
+    // (root may write any file)
+    if (::geteuid() != 0) {
+        EXPECT_EQ(set.TryAdd(dir.File("locked.txt"), file), EACCES);
+    }
+    set.Discard();
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"folder.csv", "locked.txt"}));
+    EXPECT_EQ(ReadFile(dir.File("locked.txt")), "kept");
+}
+
+// An output that is a link stays a link: the file it names gets the bytes.
+TEST(OutputSet, WritesThroughALink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    WriteFile(dir.File("real/a.txt"), "old");
+    std::filesystem::create_symlink("real/a.txt", dir.File("a.txt"));
+    io::OutputSet set;
+    set.Add(dir.File("a.txt")).Write("new");
+    set.Commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("a.txt")));
+    EXPECT_EQ(ReadFile(dir.File("real/a.txt")), "new");
+}
+
+// SIGINT and SIGTERM remove the temporaries of every set and end with 128 + the signal; the
+// earlier files stay whole.
+TEST(OutputSet, InterruptRemovesTheTemporaries) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        WriteFile(dir.File("a.txt"), "old a");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            io::RemoveTemporariesOnInterrupt();
+            io::OutputSet set;
+            set.Add(dir.File("a.txt")).WriteLine("new a");
+            io::OutputSet other;
+            io::OutputFile& b = other.Add(dir.File("b.csv"));
+            b.WriteLine("new b");
+            b.Flush();
+            ::raise(signal);
+            ::_exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"a.txt"});
+        EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
+    }
+}
+
+// Two names are one file when they reach one file after following links, whether it exists yet
+// or not.
+TEST(SameFile, ComparesWhatTheNamesReach) {
+    TempDir dir;
+    WriteFile(dir.File("a.txt"), "a");
+    std::filesystem::create_hard_link(dir.File("a.txt"), dir.File("hard.txt"));
+    std::filesystem::create_symlink("a.txt", dir.File("soft.txt"));
+    std::filesystem::create_directory(dir.File("c"));
+    std::filesystem::create_directory_symlink("c", dir.File("e"));
+    struct Case {
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    for (const Case& c :
+         {Case{"a.txt", "a.txt", true}, Case{"a.txt", "hard.txt", true}, Case{"a.txt", "soft.txt", true},
+          Case{"a.txt", "c/../a.txt", true}, Case{"c/new.csv", "e/new.csv", true},  // neither exists yet
+          Case{"c/new.csv", "c/other.csv", false}, Case{"a.txt", "c/a.txt", false},
+          Case{"gone/x", "gone/x", false}}) {
+        EXPECT_EQ(io::SameFile(dir.File(c.a), dir.File(c.b)), c.same) << c.a << " " << c.b;
+    }
+}
+
+// A data file that is a pipe opens at once, without a writer, and says it is no regular file.
+TEST(InputFile, PipeOpensWithoutWaitingAndIsNoRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    WriteFile(dir.File("plain"), "x");
+    io::InputFile fifo;
+    ASSERT_EQ(fifo.TryOpen(dir.File("fifo")), 0);
+    EXPECT_FALSE(fifo.IsRegular());
+    io::InputFile plain(dir.File("plain"));
+    EXPECT_TRUE(plain.IsRegular());
+}
+
+// File errors read as the system's own text where no shorter one is known.
+TEST(ErrorText, GivesTheSystemsTextForAnErrorNumber) {
+    EXPECT_EQ(io::ErrorText(io::Op::Read, "/d/f", EIO), "Read error on \"/d/f\". Input/output error");
+    EXPECT_EQ(io::ErrorText(io::Op::Open, "/d/f", ELOOP),
+              "Cannot open file \"/d/f\". Too many levels of symbolic links");
+    EXPECT_EQ(io::ErrorText(io::Op::Write, "/d/f", ENOSPC), "Write error on \"/d/f\". Disk full");
+    EXPECT_EQ(ExceptionText(std::bad_alloc()), "Cannot allocate memory");
+}
+
+}  // namespace
+}  // namespace mirotaba
