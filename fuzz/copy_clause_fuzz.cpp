@@ -77,7 +77,7 @@ void LoadThroughWindow(std::string_view bytes, bool commentAfterSemicolon) {
         std::fprintf(stderr, "escaped: %s\n", e.what());
         FUZZ_CHECK(false, "only a number that does not convert escapes a load");
     }
-    FUZZ_CHECK(form.Headers.HeaderRowCount >= 0 && form.Headers.HeaderRowCount <= 20,
+    FUZZ_CHECK(form.Headers.HeaderRowCount >= 0 && form.Headers.HeaderRowCount <= kMaxCopyLevel,
                "HeaderRowCount within the rows");
     FUZZ_CHECK(!form.Memo2().Modified(), "the listing pane ends unmodified");
     FUZZ_CHECK(OpenDescriptors() == descriptors, "the file is closed");
@@ -94,12 +94,13 @@ void LoadThroughWindow(std::string_view bytes, bool commentAfterSemicolon) {
             joined += layout.Line(i);
             joined += ',';
         }
-        FUZZ_CHECK(listing.Count() >= 22, "the listing ends with the rows and the list");
+        const int rows = static_cast<int>(form.Headers.HeaderRows.size());
+        FUZZ_CHECK(listing.Count() >= rows + 1, "the listing ends with the rows and the list");
         FUZZ_CHECK(listing.Line(listing.Count() - 1) == joined, "the listing's last line is the layout list");
-        for (int i = 0; i < 21; ++i) {
-            FUZZ_CHECK(
-                listing.Line(listing.Count() - 22 + i) == form.Headers.HeaderRows[static_cast<size_t>(i)],
-                "the listing shows the header rows");
+        for (int i = 0; i < rows; ++i) {
+            FUZZ_CHECK(listing.Line(listing.Count() - rows - 1 + i) ==
+                           form.Headers.HeaderRows[static_cast<size_t>(i)],
+                       "the listing shows the header rows");
         }
         FUZZ_CHECK(form.Headers.HeaderRows[0].find_first_not_of(',') == std::string::npos,
                    "row 0 holds no name");

@@ -9,6 +9,7 @@ MIROTABA_PACKAGES=(
   nkf
   fonts-ipafont-gothic
   python3
+  gnucobol3
 )
 
 mirotaba_missing_packages() {

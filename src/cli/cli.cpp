@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/layout_command.h"
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
@@ -103,6 +104,7 @@ struct ConvertCommand {
     std::string layoutPath;    // a layout file, or
     std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
     RecordRange range;         // --records: the part of each data file to convert
+    std::string redefines;     // "first": a COPY clause's redefined storage is read by its first definition
     std::vector<std::string> dataPaths;
     // Encoding options over the settings file's (unset when not given).
     std::optional<std::string> inputCodePage;
@@ -115,10 +117,12 @@ struct ParsedLine {
     bool help = false;
     std::string error;  // a usage error
     ConvertCommand convert;
+    bool layout = false;  // the layout command, with its arguments
+    std::vector<std::string> layoutArgs;
 };
 
-// Takes the value of an option given as "--name VALUE" or "--name=VALUE"; false when arg is
-// another option.
+}  // namespace
+
 bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_view name, std::string& value,
                  std::string& error) {
     const std::string& arg = args[i];
@@ -136,6 +140,8 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_vi
     }
     return false;
 }
+
+namespace {
 
 // Reads "FIRST:COUNT" (COUNT records from the FIRST-th, counted from 1) or "FIRST:" (to the end).
 bool ParseRange(const std::string& text, RecordRange& range) {
@@ -179,6 +185,11 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         error = "no command given";
         return parsed;
     }
+    if (command == "layout") {
+        parsed.layout = true;
+        parsed.layoutArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        return parsed;
+    }
     if (command != "convert") {
         error = "unknown command " + command;
         return parsed;
@@ -204,7 +215,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
-                       !OptionValue(args, i, "--records", records, error)) {
+                       !OptionValue(args, i, "--records", records, error) &&
+                       !OptionValue(args, i, "--redefines", parsed.convert.redefines, error)) {
                 error = "unknown option " + arg;
             }
             continue;
@@ -216,6 +228,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         error = "--records takes FIRST:COUNT or FIRST: (whole numbers from 1), not " + records;
     } else if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
         error = "convert takes --layout or --copybook, not both";
+    } else if (!parsed.convert.redefines.empty() && parsed.convert.redefines != "first") {
+        error = "--redefines takes first";
     } else if (parsed.convert.dataPaths.empty()) {
         error = "convert needs at least one data file";
     } else if (EbcdicCodePage codePage = EbcdicCodePage::None;
@@ -341,6 +355,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     if (command.rdw) settings.VariableRecords = true;
     if (command.outputEncoding) settings.OutputEncoding = *command.outputEncoding;
     if (command.bom) settings.Utf8Bom = true;
+    if (command.redefines == "first") settings.RedefinesFirst = true;
     HeaderRowsState headers;
     BatchOutputs batch;
 
@@ -396,13 +411,25 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
 }
 
+int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream& out, std::ostream& err) {
+    TerminalWindowOps ops(err, false);
+    WindowModel window(ops);
+    const bool given = !parsed.convert.settingsPath.empty();
+    LayoutReporter reporter{[&](const std::string& subject) { ops.SetSubject(subject); },
+                            [&](const std::string& utf8) { ops.Report(utf8); },
+                            [&] { return ops.Reported(); }};
+    return RunLayoutCommand(parsed.layoutArgs, given ? parsed.convert.settingsPath : env.defaultSettingsPath,
+                            given, window, reporter, out, err);
+}
+
 }  // namespace
 
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
         "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
-        "                    [--records FIRST:COUNT] DATAFILE...\n"
+        "                    [--records FIRST:COUNT] DATAFILE...\n" +
+        LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
         "(when the settings ask for it) the EQ file, named and placed as the settings say.\n"
@@ -435,6 +462,8 @@ const std::string& UsageText() {
         "                     shift_jis (the default) or utf-8 for the three files written; with\n"
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
         "  --bom              with utf-8: a byte-order mark at the start of the CSV files\n"
+        "  --redefines first  read redefined storage by its first definition (default: refused)\n"
+        "  --format csv       layout: print the fields as CSV (default: text)\n"
         "  -h, --help         show this text\n"
         "\n"
         "These four options override the Encoding section of the settings file\n"
@@ -448,6 +477,10 @@ const std::string& UsageText() {
         "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
+        "The layout command prints what is made of a COPY clause or a layout file, without\n"
+        "converting: one line per field with its offset, width in bytes, layout entry and\n"
+        "header name, then the record length.\n"
+        "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown, a file was not converted or standard output could not be written; 2 the\n"
         "command line was wrong; 130 or 143 interrupted (SIGINT, SIGTERM), the outputs of\n"
@@ -476,6 +509,7 @@ int RunParsed(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitUsage;
     }
     try {
+        if (parsed.layout) return RunLayout(parsed, env, out, err);
         return RunConvert(parsed.convert, env, out, err);
     } catch (const std::exception& e) {
         err << kProgram << ": " << ErrorLine(e) << '\n';

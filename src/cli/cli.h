@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirotaba::cli {
@@ -28,6 +29,11 @@ CliEnvironment DefaultEnvironment();
 
 // The usage text (UTF-8), as --help prints it.
 const std::string& UsageText();
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE" at args[i] (moving i
+// past it); false when args[i] is another option. A missing value sets error.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_view name, std::string& value,
+                 std::string& error);
 
 // Runs one command line (the arguments after the program's name). Normal output goes to out,
 // messages and errors to err. Returns the exit status.

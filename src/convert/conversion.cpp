@@ -351,7 +351,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     }
 
     const HeaderRowsState& headers = context.headers;
-    for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount && k < kHeaderLevels;
+    for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount &&
+                        static_cast<size_t>(k) < headers.HeaderRows.size();
          ++k) {
         csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);

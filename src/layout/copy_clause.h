@@ -2,10 +2,11 @@
 // COPY clauses: the reader (file into statements in the listing pane) and the structure walker
 // (statements into the layout list and the CSV header rows).
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/window_model.h"
 #include "layout/header_rows.h"
@@ -13,40 +14,59 @@
 
 namespace mirotaba {
 
+struct CopyItem;
+
 // The state of the walk over the listing pane's statements.
 class CopyWalker {
   public:
+    using Rows = std::vector<std::string>;
+
     CopyWalker(WindowModel& window, HeaderRowsState& headers) : window_(window), headers_(headers) {}
 
     int CopyLineCursor = 0;
-    std::array<std::string, kHeaderLevels> WalkRows;
+    Rows WalkRows = Rows(kHeaderLevels);
     std::string LayoutList;
+    // Where the statement of a listing pane line stands in its file (" (12行目)"), shown behind a
+    // message about it; not set when not known.
+    std::function<std::string(int line)> PlaceOf;
+    // Takes the first definition of redefined storage and passes over each redefining item with
+    // its subordinates; otherwise a REDEFINES ends the load.
+    bool RedefinesFirst = false;
 
     // One walk level over the items under a group of level parentLevel (0 for the top).
     // Raises headers.HeaderRowCount to the largest level read. Statements of level 66 and 88
-    // describe no field and are passed over.
+    // describe no field and are passed over; a level 77 item is read as an item of level 1.
+    // The rows are 21, or one more than the deepest level (up to 49) among the statements.
     // Throws ConvertError for a level or count that does not convert, and CopyLoadStopped when
-    // the load must end after a message (a second " PIC ", a word or picture the record cannot be
-    // read with, an OCCURS count below 1 or beyond 100,000 fields, a level above 20).
+    // the load must end after a message (a second PIC, a word or picture the record cannot be
+    // read with, an OCCURS count below 1 or beyond 100,000 fields, a level above 49).
     void WalkCopyLevels(int parentLevel);
 
   private:
-    void Elementary(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
+    void WalkLevel(int parentLevel, std::string_view groupUsage);
+    void Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous, Rows& rows,
                     std::string& list);
-    void Group(std::string_view s, int level, int previous, std::array<std::string, kHeaderLevels>& rows,
+    void Group(const CopyItem& item, std::string_view usage, int level, int previous, Rows& rows,
                std::string& list);
+    // Passes over the statement at the cursor and the items subordinate to it.
+    void SkipSubordinates(int level);
     [[noreturn]] void Stop(const std::string& message);
+    // Stops with the word named, and the place of the statement (by default the one at the cursor).
+    [[noreturn]] void StopAtWord(std::string_view word, int statement = -1);
     // The count of the OCCURS text; stops the load with the OCCURS message when it is below 1 or
     // asks for more fields than a record can have.
     int64_t CheckedOccurs(std::string_view text);
-    [[noreturn]] void StopOccurs(int64_t count);
+    [[noreturn]] void StopOccurs(int64_t count, int statement = -1);
     // Adds what count copies of bytesPerCopy bring beyond the first; stops the load with the
     // OCCURS message when the repetitions of the whole walk would pass their bound.
-    void CountRepeats(int64_t count, int64_t bytesPerCopy);
+    void CountRepeats(int64_t count, int64_t bytesPerCopy, int statement = -1);
+    void AppendAllBut(Rows& rows, int except, std::string_view text) const;
 
     WindowModel& window_;
     HeaderRowsState& headers_;
     int64_t repeatedBytes_ = 0;  // what the repetitions so far have added to the rows and list
+    int depth_ = 0;              // walk levels running
+    int rowCount_ = kHeaderLevels;
 };
 
 // Thrown inside a load that ends after its message was shown.

@@ -13,6 +13,8 @@ Settings DefaultSettings() {
     s.CurrentDir.clear();
     s.IgnoreIfFfhFound = false;
     s.CommentAfterSemicolon = false;
+    s.RedefinesFirst = false;
+    s.ResolveNestedCopy = false;
     s.Comma2Period = false;
     s.RightTrim = true;
     s.AllQuote = false;
@@ -43,6 +45,8 @@ void LoadSettings(const IniFile& ini, Settings& settings) {
     s.CurrentDir = ini.ReadString("General", "CurrentDir", def.CurrentDir);
     s.IgnoreIfFfhFound = ini.ReadBool("General", "IgnoreIfFfhFound", def.IgnoreIfFfhFound);
     s.CommentAfterSemicolon = ini.ReadBool("General", "CommentAfterSemicolon", def.CommentAfterSemicolon);
+    s.RedefinesFirst = ini.ReadBool("General", "RedefinesFirst", def.RedefinesFirst);
+    s.ResolveNestedCopy = ini.ReadBool("General", "ResolveNestedCopy", def.ResolveNestedCopy);
 
     s.Comma2Period = ini.ReadBool("CSV", "Comma2Period", def.Comma2Period);
     s.RightTrim = ini.ReadBool("CSV", "RightTrim", def.RightTrim);

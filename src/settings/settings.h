@@ -17,6 +17,8 @@ struct Settings {
     std::string CurrentDir;
     bool IgnoreIfFfhFound = false;
     bool CommentAfterSemicolon = false;
+    bool RedefinesFirst = false;     // COPY clauses: the first definition of redefined storage is read
+    bool ResolveNestedCopy = false;  // COPY clauses: a COPY statement reads the file it names
     // CSV
     bool Comma2Period = false;
     bool RightTrim = false;
@@ -45,7 +47,7 @@ bool OutputIsUtf8(const Settings& settings);
 // Whether OutputEncoding names an output encoding: empty, "shift_jis", "sjis", "utf-8", "utf8".
 bool KnownOutputEncoding(const std::string& encoding);
 
-// Reads the nineteen keys, then the Encoding keys, each with its default, into settings.
+// Reads the keys, then the Encoding keys, each with its default, into settings.
 void LoadSettings(const IniFile& ini, Settings& settings);
 
 // The settings as a fresh settings file gives them (every key at its default).

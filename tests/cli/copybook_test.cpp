@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    ws.Copy("orders.bin", "C.bin");
                                },
                                {"orders.dat", "C.dat"},
-                               {"C.txt: SYNC はサポートされていません"},
+                               {"C.txt: SYNC はサポートされていません (1行目)"},
                                {"orders"},
                                {"C"}},
                       FailCase{"copybook_ends_with_message",

@@ -278,12 +278,12 @@ std::vector<BadInput> Cases() {
          },
          {"--settings", "s.ini", "convert", "--copybook", "N.cpy", "D.txt"},
          1,
-         "N.cpy: OCCURS 9999 はサポートされていません\n",
+         "N.cpy: OCCURS 9999 はサポートされていません (19行目)\n",
          nullptr,
          [](Window& w) {
              LoadCopyInWindow(w, "N.cpy");
              EXPECT_EQ(w.ops.messages,
-                       std::vector<std::string>{Sjis("OCCURS 9999 はサポートされていません")});
+                       std::vector<std::string>{Sjis("OCCURS 9999 はサポートされていません (19行目)")});
              EXPECT_EQ(w.form.Memo1().Text(), "X9\r\n");
          }},
         {"copy_clause_20_levels_of_groups_without_fields",
@@ -293,12 +293,12 @@ std::vector<BadInput> Cases() {
          },
          {"--settings", "s.ini", "convert", "--copybook", "G.cpy", "D.txt"},
          1,
-         "G.cpy: OCCURS 9999 はサポートされていません\n",
+         "G.cpy: OCCURS 9999 はサポートされていません (19行目)\n",
          nullptr,
          [](Window& w) {
              LoadCopyInWindow(w, "G.cpy");
              EXPECT_EQ(w.ops.messages,
-                       std::vector<std::string>{Sjis("OCCURS 9999 はサポートされていません")});
+                       std::vector<std::string>{Sjis("OCCURS 9999 はサポートされていません (19行目)")});
              EXPECT_EQ(w.form.Memo1().Text(), "X9\r\n");
          }},
         {"copy_clause_long_name_repeated",
@@ -308,12 +308,12 @@ std::vector<BadInput> Cases() {
          },
          {"--settings", "s.ini", "convert", "--copybook", "M.cpy", "D.txt"},
          1,
-         "M.cpy: OCCURS 99999 はサポートされていません\n",
+         "M.cpy: OCCURS 99999 はサポートされていません (2行目)\n",
          nullptr,
          [](Window& w) {
              LoadCopyInWindow(w, "M.cpy");
              EXPECT_EQ(w.ops.messages,
-                       std::vector<std::string>{Sjis("OCCURS 99999 はサポートされていません")});
+                       std::vector<std::string>{Sjis("OCCURS 99999 はサポートされていません (2行目)")});
          }},
         {"binary_transfer_one_byte_short",
          [](Window& w) { WrongLengthBinary(w, -1); },

@@ -316,9 +316,10 @@ std::vector<FaultCase> Cases() {
              CopyLeftAlone(s);
              EXPECT_EQ(s.form.Memo2().Text(), "LISTING\r\n");
          }},
-        {"copy_clause_read_second_pass",
+        // The file is read in one pass: the read that would find its end fails.
+        {"copy_clause_read_to_its_end",
          CopyScene,
-         {Op::Read, "/R.cpy", 3, EIO},
+         {Op::Read, "/R.cpy", 2, EIO},
          Command(&TForm1::LoadCopy1Click),
          "",
          "Read error on \"{dir}R.cpy\". Input/output error.",

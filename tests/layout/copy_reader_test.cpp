@@ -123,6 +123,14 @@ std::vector<std::string> RowsThenEmptyCells(std::vector<std::string> rows) {
 // One field A at level 5, alone or under the group R at level 1.
 const std::vector<std::string> kRowsA = RowsThenEmptyCells({"", "", "", "", "", "A,"});
 const std::vector<std::string> kRowsRA = RowsThenEmptyCells({"", "R,", "", "", "", "A,"});
+// A level 77 item W beside the record R with its field A, and a field W at level 21 (22 rows).
+std::vector<std::string> RowsOf(size_t count, std::vector<std::string> rows, const std::string& deeper) {
+    rows.resize(count, deeper);
+    return rows;
+}
+const std::vector<std::string> kRowsRAW = RowsOf(kHeaderLevels, {",", "R,W,", ",", ",", ",", "A,,"}, ",,");
+const std::vector<std::string> kRowsR21W =
+    RowsOf(22, {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "W,"}, "");
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << c.name;
@@ -167,7 +175,6 @@ TEST_P(Loads, ListAndEnd) {
 }
 
 const char* const kNoPeriod = "Copy句ファイルの最後にピリオドがありません";
-const char* const kTooManyLines = "5行にわたってピリオドがありません";
 
 INSTANTIATE_TEST_SUITE_P(
     CopyReader, Loads,
@@ -181,24 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
                                5,
                                std::nullopt,
                                kRowsRA},
-                      // A line that breaks the sequence area makes the whole file free text: the sequence
-                      // numbers stay, and their "00" reads as level 0, which ends the walk at once.
-                      LoadCase{"SequenceAreaBrokenByEmptyLine",
+                      // Empty lines do not decide the format, and a comment needs no blank.
+                      LoadCase{"EmptyLineKeepsSequenceArea",
                                "000100 01 R.\r\n\r\n000200     05 A PIC X.\r\n",
                                false,
-                               {"000100 01 R.", "000200     05 A PIC X."},
+                               {"01 R.", Blanks(8) + "05 A PIC X."},
                                {},
                                true,
-                               "",
-                               0},
-                      LoadCase{"SequenceAreaBrokenByLineWithoutBlank",
+                               "X1,",
+                               5,
+                               std::nullopt,
+                               kRowsRA},
+                      LoadCase{"CommentInIndicatorColumn",
                                "000100 01 R.\r\n000150*NOTE\r\n000200     05 A PIC X.\r\n",
                                false,
-                               {"000100 01 R.", "000150*NOTE    000200     05 A PIC X."},
+                               {"01 R.", Blanks(8) + "05 A PIC X."},
                                {},
                                true,
-                               "",
-                               0},
+                               "X1,",
+                               5,
+                               std::nullopt,
+                               kRowsRA},
+                      // A line that breaks the sequence area makes the whole file free text: the sequence
+                      // numbers stay, and their "00" reads as level 0, which ends the walk at once.
                       LoadCase{"SequenceAreaBrokenByEarlyBlank",
                                "000100 01 R.\r\n00200 05 A PIC X.\r\n",
                                false,
@@ -229,12 +241,17 @@ INSTANTIATE_TEST_SUITE_P(
                                5,
                                std::nullopt,
                                kRowsA},
+                      // No line limit; empty lines are skipped.
                       LoadCase{"PeriodOnSeventhLine",
-                               "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC X.\r\n",
+                               "05 A\r\n\r\n\r\n\r\n\r\n\r\nPIC\r\nX\r\nVALUE\r\nSPACE\r\n.\r\n",
                                false,
-                               {Blanks(8) + "05 A    PIC X."},
-                               {kTooManyLines},
-                               false},
+                               {Blanks(8) + "05 A    PIC    X    VALUE    SPACE    ."},
+                               {},
+                               true,
+                               "X1,",
+                               5,
+                               std::nullopt,
+                               kRowsA},
                       LoadCase{"NoPeriodAtEnd",
                                "05 A PIC X.\r\n05 B PIC X\r\n",
                                false,
@@ -251,12 +268,23 @@ INSTANTIATE_TEST_SUITE_P(
                                5,
                                std::nullopt,
                                kRowsA},
-                      // Without the setting the note stays in the statement, where it is no picture.
+                      // Without the setting the note stays in the statement, behind its period.
                       LoadCase{"SemicolonKept",
                                "05 A PIC X(3). ; NOTE\r\n",
                                false,
                                {Blanks(8) + "05 A PIC X(3). ; NOTE"},
-                               {"X(3). はサポートされていません"},
+                               {},
+                               true,
+                               "X3,",
+                               5,
+                               std::nullopt,
+                               kRowsA},
+                      // A second statement on a line that never finds its period.
+                      LoadCase{"SecondStatementWithoutPeriod",
+                               "05 A PIC X. 05 B PIC X\r\n",
+                               false,
+                               {Blanks(8) + "05 A PIC X.", Blanks(8) + "05 B PIC X"},
+                               {kNoPeriod},
                                false},
                       // Continuation lines get the comment test and the semicolon cut as well.
                       LoadCase{"CommentsInsideStatement",
@@ -319,24 +347,36 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                0,
                                Selection{0, 17}},
+                      // A level 77 item stands beside the records, on the row of level 1.
                       LoadCase{"Level77",
-                               "01 R.\r\n77 W PIC X.\r\n",
+                               "01 R.\r\n05 A PIC X.\r\n77 W PIC X.\r\n",
                                false,
-                               {"01 R.", Blanks(32) + "77 W PIC X."},
-                               {"レベル 77 はサポートされていません"},
-                               false,
-                               "",
-                               0,
-                               Selection{7, 45}},
+                               {"01 R.", Blanks(8) + "05 A PIC X.", Blanks(32) + "77 W PIC X."},
+                               {},
+                               true,
+                               "X1,X1,",
+                               5,
+                               std::nullopt,
+                               kRowsRAW},
                       LoadCase{"Level21",
                                "21 W PIC X.\r\n",
                                false,
                                {Blanks(32) + "21 W PIC X."},
-                               {"レベル 21 はサポートされていません"},
+                               {},
+                               true,
+                               "X1,",
+                               21,
+                               std::nullopt,
+                               kRowsR21W},
+                      LoadCase{"Level50",
+                               "01 R.\r\n50 W PIC X.\r\n",
+                               false,
+                               {"01 R.", Blanks(32) + "50 W PIC X."},
+                               {"レベル 50 はサポートされていません (2行目)"},
                                false,
                                "",
                                0,
-                               Selection{0, 45}}),
+                               Selection{7, 45}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A load that the walk ends after its message: the statements stay listed, the caption names
@@ -347,8 +387,8 @@ TEST(CopyReader, WalkMessagesLeaveLayoutAndRows) {
         const char* message;
     } cases[] = {
         {"01 R.\r\n05 A PIC X.\r\n05 B PIC X PIC 9.\r\n", "1行に\"PIC\"が2回あります"},
-        {"01 R.\r\n05 A PIC 9(4) COMP SYNC.\r\n", "SYNC はサポートされていません"},
-        {"01 R.\r\n05 A OCCURS 0.\r\n10 B PIC X.\r\n", "OCCURS 0 はサポートされていません"},
+        {"01 R.\r\n05 A PIC 9(4) COMP SYNC.\r\n", "SYNC はサポートされていません (2行目)"},
+        {"01 R.\r\n05 A OCCURS 0.\r\n10 B PIC X.\r\n", "OCCURS 0 はサポートされていません (2行目)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -387,15 +427,6 @@ TEST(CopyReader, ErrorsPassOn) {
         EXPECT_EQ(t.Listing(), std::vector<std::string>{"01 R."});
         EXPECT_FALSE(t.window.model.Memo2.Modified());
         t.ExpectHeadersUntouched();
-    }
-    {
-        SCOPED_TRACE("a last empty line never finds its period");
-        test::WriteFile(dir.File("tail.cpy"), "05 A PIC X.\r\n\r\n");
-        Loader t;
-        EXPECT_EQ(test::ExpectedError<ConvertError>([&] { t.Load(dir.File("tail.cpy")); }),
-                  "'' is not a valid integer value");
-        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(kNoPeriod)});
-        EXPECT_FALSE(t.window.model.Memo2.Modified());
     }
     {
         SCOPED_TRACE("count that does not convert, met by the walk");
@@ -443,6 +474,193 @@ TEST(CopyReader, SampleOrderRecord) {
         t.headers.HeaderRows[10],
         Sjis(",,顧客コード,顧客名,商品コード,数量,単価,商品コード,数量,単価,商品コード,数量,単価,,,,,,"));
     EXPECT_EQ(t.Layout().size(), 19u);
+}
+
+// Copybooks in the styles people write them (tests/data/copy; cobc_judge.py checks the same
+// files against GnuCOBOL): the layout each gives and its number of header rows.
+TEST(CopyReader, CopybooksInEveryStyle) {
+    const std::string region = "X2," + std::string("S5C3,S7.2,S5C3,S7.2,S5C3,S7.2,");
+    std::string items;
+    for (int i = 0; i < 10; ++i) items += "X4,";
+    std::string keyed;
+    for (int i = 0; i < 5; ++i) keyed += "X3,S5.2,";
+    const struct {
+        const char* file;
+        std::string list;
+        int headerRowCount;
+    } cases[] = {
+        {"lf_seq_ident.cpy", "6,X20,S7.2C3,X12,", 5},
+        {"crlf_blank_seq.cpy", "3,S5.2C3,S3C3,S3C3,S3C3,X1,X1,X1,X1,X2,", 5},
+        {"free_edited.cpy", "6,X9,X9,X10,X12,X8,X11,X5,", 5},
+        {"nested_occurs.cpy", region + region + "2," + items, 15},
+        {"levels_88.cpy", "X2,X3,4,N4,5,", 49},
+        {"continued.cpy", "X70,X4,X3,X1,", 5},
+        {"tabs.cpy", "X4,S5.2C3,X2,5,", 5},
+        {"seq_in_ident_area.cpy", "S4C," + keyed + "X1,X8,9C5,", 10},
+        {"free_two_on_a_line.cpy", "X3,3,S3.2C3,", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loader t;
+        ASSERT_TRUE(t.Load(kDataDir + c.file));
+        EXPECT_TRUE(t.window.ops.messages.empty());
+        EXPECT_EQ(t.Listing().back(), c.list);
+        EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
+        EXPECT_EQ(t.headers.HeaderRows.size(), static_cast<size_t>(std::max(kHeaderLevels, c.headerRowCount + 1)));
+    }
+}
+
+TEST(CopyReader, DeepLevelsGetTheirRows) {
+    Loader t;
+    ASSERT_TRUE(t.Load(kDataDir + "levels_88.cpy"));
+    EXPECT_EQ(t.headers.HeaderRows[1], "STATUS-REC,,,,WORK-COUNT,");
+    EXPECT_EQ(t.headers.HeaderRows[5], "STATUS-CODE,DTL,,,,");
+    EXPECT_EQ(t.headers.HeaderRows[25], ",DTL-A,,DTL-B,,");
+    EXPECT_EQ(t.headers.HeaderRows[30], ",DA-1,DA-G,,,");
+    EXPECT_EQ(t.headers.HeaderRows[49], ",,DA-2,,,");
+    // The listing shows the 50 rows between the 11 statements and the list.
+    EXPECT_EQ(t.Listing().size(), 11u + 50u + 1u);
+}
+
+// Card images lose columns 73 to 80; a file whose statements run on into them keeps them.
+TEST(CopyReader, IdentificationAreaOrStatementText) {
+    const std::string line2 = "000200     05 A PIC X(3).";
+    const std::string pad(72 - line2.size(), ' ');
+    const std::string line3 = "000200     05 A PIC S9(5) VALUE 1";
+    const std::string pad3(72 - line3.size(), ' ');
+    const struct {
+        std::string text;
+        std::string statement;
+        const char* list;
+    } cases[] = {
+        {"000100 01 R." + std::string(60, ' ') + "RECORD01\n" + line2 + pad + "RECORD01\n",
+         Blanks(8) + "05 A PIC X(3).", "X3,"},
+        {"000100 01 R." + std::string(60, ' ') + "00000100\n" + line2 + pad + "00000200\n",
+         Blanks(8) + "05 A PIC X(3).", "X3,"},
+        {"000100 01 R.\n" + line3 + pad3 + "COMP-3.\n", Blanks(8) + "05 A PIC S9(5) VALUE 1" + pad3 + "COMP-3.",
+         "S5C3,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), c.text);
+        Loader t;
+        ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+        EXPECT_EQ(t.Listing()[1], c.statement);
+        EXPECT_EQ(t.Listing().back(), c.list);
+    }
+}
+
+// A continued literal with a period in it, and a continued word, as one statement each.
+TEST(CopyReader, ContinuationLines) {
+    Loader t;
+    ASSERT_TRUE(t.Load(kDataDir + "continued.cpy"));
+    const std::vector<std::string> listing = t.Listing();
+    EXPECT_EQ(listing[1], Blanks(8) + "05  MSG-TEXT    PIC X(70) VALUE \"LITERAL, CONTINUED. IT" +
+                              Blanks(6) + " GOES ON HERE.\".");
+    EXPECT_EQ(listing[3], Blanks(8) + "05  MSG-LONG-NAME              PIC X(3).");
+    EXPECT_EQ(t.headers.HeaderRows[5], "MSG-TEXT,MSG-CODE,MSG-LONG-NAME,MSG-FLAG,");
+}
+
+// REDEFINES and COPY inside a COPY clause: refused as before unless their setting is on. Then
+// each redefining item goes with its subordinates (a redefining record as well), and a COPY
+// statement reads the named file from the same folder, with its REPLACING applied.
+TEST(CopyReader, SettingsThatReadMore) {
+    const struct {
+        const char* file;
+        bool Settings::*setting;
+        const char* refused;
+        const char* list;
+        std::vector<std::pair<size_t, const char*>> rows;
+        int headerRowCount;
+    } cases[] = {
+        {"redefines.cpy",
+         &Settings::RedefinesFirst,
+         "REDEFINES はサポートされていません",
+         "X1,X10,X5,",
+         {{1, "PAY-REC,,,"}, {5, "PAY-TYPE,PAY-DATA,PAY-NOTE,"}},
+         5},  // the items passed over add no row
+        {"nested_copy.cpy",
+         &Settings::ResolveNestedCopy,
+         "COPY はサポートされていません",
+         "8,X15,7,X15,7,S9.2C3,",
+         {{5, "INV-NO,BILL-PARTY,,SHIP-PARTY,,INV-TOTAL,"}, {10, ",BILL-NAME,BILL-ZIP,SHIP-NAME,SHIP-ZIP,,"}},
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loader refused;
+        EXPECT_FALSE(refused.Load(kDataDir + c.file));
+        EXPECT_EQ(refused.window.ops.messages, std::vector<std::string>{Sjis(c.refused)});
+
+        Loader t;
+        t.settings.*c.setting = true;
+        ASSERT_TRUE(t.Load(kDataDir + c.file));
+        EXPECT_TRUE(t.window.ops.messages.empty());
+        EXPECT_EQ(t.Listing().back(), c.list);
+        for (const auto& [level, row] : c.rows) EXPECT_EQ(t.headers.HeaderRows[level], row);
+        EXPECT_EQ(t.headers.HeaderRowCount, c.headerRowCount);
+    }
+}
+
+// A COPY that cannot be followed ends the load with a message naming it and its line.
+TEST(CopyReader, NestedCopyFailures) {
+    const struct {
+        const char* main;
+        const char* other;
+        const char* message;
+    } failures[] = {
+        {"01 R.\n05 A PIC X.\n  COPY NONE.\n", "", "COPY NONE のファイルがありません (3行目)"},
+        {"01 R.\n  COPY PART.\n", "05 A PIC X.\nCOPY PART.\n", "COPY PART は入れ子が深すぎるか循環しています (PART.cpy 2行目)"},
+        {"01 R.\n  COPY PART REPLACING A.\n", "05 A PIC X.\n", "A はサポートされていません (2行目)"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.main);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), f.main);
+        test::WriteFile(dir.File("PART.cpy"), f.other);
+        Loader t;
+        t.settings.ResolveNestedCopy = true;
+        EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(f.message)});
+        EXPECT_EQ(t.Layout(), t.oldLayout);
+        t.ExpectHeadersUntouched();
+    }
+}
+
+// REPLACING replaces whole words; pseudo-text such as :P: also inside a name.
+TEST(CopyReader, NestedCopyReplacesWholeWords) {
+    TempDir dir;
+    test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY PART REPLACING A BY Z ==:P:== BY ==CUST==.\n");
+    test::WriteFile(dir.File("PART.cpy"), "05 A PIC X.\n05 DATA-A PIC 9.\n05 :P:-NO PIC 9.\n");
+    Loader t;
+    t.settings.ResolveNestedCopy = true;
+    ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+    EXPECT_EQ(t.headers.HeaderRows[5], "Z,DATA-A,CUST-NO,");
+}
+
+// COPY clauses nest ten deep; an eleventh level is refused.
+TEST(CopyReader, NestedCopyDepth) {
+    for (int depth : {10, 11}) {
+        SCOPED_TRACE(depth);
+        TempDir dir;
+        test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY P1.\n");
+        for (int i = 1; i <= depth; ++i) {
+            std::string text = "05 F" + std::to_string(i) + " PIC X.\n";
+            if (i < depth) text += " COPY P" + std::to_string(i + 1) + ".\n";
+            test::WriteFile(dir.File("P" + std::to_string(i) + ".cpy"), text);
+        }
+        Loader t;
+        t.settings.ResolveNestedCopy = true;
+        if (depth == 10) {
+            ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+            EXPECT_EQ(t.Listing().back(), "X1,X1,X1,X1,X1,X1,X1,X1,X1,X1,");
+        } else {
+            EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+            EXPECT_EQ(t.window.ops.messages,
+                      std::vector<std::string>{Sjis("COPY P11 は入れ子が深すぎるか循環しています (P10.cpy 2行目)")});
+        }
+    }
 }
 
 TEST(CopyReader, EmptyFileGivesEmptyLayout) {

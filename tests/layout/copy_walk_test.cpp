@@ -118,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                  5},
         WalkCase{"OccursCountForms",
                  {"05 A OCCURS 2.", "10 X PIC X.", "05 B OCCURS 2 TIMES INDEXED BY I.", "10 Y PIC 9.",
-                  "05 C PIC N OCCURS 1 TO 10 DEPENDING ON K."},
-                 {{0, 4, ",,,,"},
-                  {5, 5, "A(1),A(2),B(1),B(2),C,"},
-                  {6, 9, ","},
-                  {10, 10, "X,X,Y,Y,,"},
-                  {11, 20, ",,,,,"}},
-                 "X1,X1,1,1,N1,",
+                  "05 C PIC N OCCURS 1 TO 3 DEPENDING ON K."},
+                 {{0, 4, ",,,,,,"},
+                  {5, 5, "A(1),A(2),B(1),B(2),C(1),C(2),C(3),"},
+                  {6, 9, ",,,"},
+                  {10, 10, "X,X,Y,Y,,,,"},
+                  {11, 20, ",,,,,,,"}},
+                 "X1,X1,1,1,N1,N1,N1,",
                  10},
         // A group inside a repeated group repeats with it; only the outer name is numbered.
         WalkCase{"NestedOccurs",
@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 1, "R,"}, {5, 5, "A,"}, {6, 20, ","}},
                  "X1,",
                  5},
-        // PICTURE and lower-case pic are no " PIC ": the statement is taken as a group.
-        WalkCase{"PictureIsAGroup",
-                 {"05 F PICTURE X(3).", "05 G pic X(3)."},
-                 {{0, 4, ","}, {5, 5, "F PICTURE X(3),G pic X(3),"}},
-                 "",
+        // Words in any case, PICTURE for PIC: the names keep their spelling.
+        WalkCase{"PictureAndLowerCasePic",
+                 {"05 F PICTURE X(3).", "05 g pic x(3)."},
+                 {{0, 4, ","}, {5, 5, "F,g,"}, {6, 20, ",,"}},
+                 "X3,X3,",
                  5},
         // Renames and condition names are passed over: no cell, no entry, no header row.
         WalkCase{"Levels66And88PassedOver",
@@ -166,6 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"01 R.", "88 R-EMPTY VALUE SPACES.", "05 A PIC X.", "05 B PIC 9."},
                  {{0, 0, ","}, {1, 1, "R,,"}, {2, 4, ","}, {5, 5, "A,B,"}, {6, 20, ",,"}},
                  "X1,1,",
+                 5},
+        // A usage on a group applies to its items that have none of their own.
+        WalkCase{"UsageOfGroup",
+                 {"01 R USAGE COMP-3.", "05 A PIC S9(5).", "05 B PIC S9(3) COMP.", "01 S.", "05 C PIC 9(2)."},
+                 {{0, 0, ",,"}, {1, 1, "R,,S,"}, {2, 4, ","}, {5, 5, "A,B,C,"}, {6, 20, ",,,"}},
+                 "S5C3,S3C,2,",
                  5},
         WalkCase{"NothingToWalk", {}, {}, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"X(10).", "X10"}, EntryCase{"XXX.", "X3"}, EntryCase{"N(5).", "N5"},
         EntryCase{"NNN.", "N3"}, EntryCase{"9(7).", "7"}, EntryCase{"999.", "3"}, EntryCase{"S9(5).", "S5"},
         EntryCase{"S999.", "S3"}, EntryCase{"9(5)V9(2).", "5.2"}, EntryCase{"S9(5)V9(2).", "S5.2"},
-        EntryCase{"V9(3).", "0.3"}, EntryCase{"999.99.", "3.2"}, EntryCase{"9(5) COMP.", "5C"},
+        EntryCase{"V9(3).", "0.3"}, EntryCase{"999.99.", "X6"}, EntryCase{"9(5) COMP.", "5C"},
         EntryCase{"9(4) COMP-5.", "4C5"}, EntryCase{"S9(7) COMP-3.", "S7C3"},
         EntryCase{"S9(7)V9(2) COMP-3.", "S7.2C3"},
         // V and decimals without parentheses, COMP behind any form.
@@ -217,7 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"X(6) VALUE 'IT''S'.", "X6"}, EntryCase{"X(5) VALUE ALL '*'.", "X5"},
         EntryCase{"S9(5) VALUE -1 COMP-3.", "S5C3"}, EntryCase{"X(4) JUST RIGHT.", "X4"},
         EntryCase{"X(4) JUSTIFIED.", "X4"}, EntryCase{"9(4) BLANK WHEN ZERO.", "4"},
-        EntryCase{"9(4) BLANK ZEROS.", "4"}),
+        EntryCase{"9(4) BLANK ZEROS.", "4"},
+        // Words and picture symbols in any case.
+        EntryCase{"s9(3)v99 comp-3.", "S3.2C3"}, EntryCase{"x(3) usage is display.", "X3"},
+        // Numeric-edited and scaled pictures are text of their display width.
+        EntryCase{"ZZ9.", "X3"}, EntryCase{"9(6).99.", "X9"}, EntryCase{"+99999.99.", "X9"},
+        EntryCase{"ZZ,ZZ9.99-.", "X10"}, EntryCase{"-(8)9.99.", "X12"}, EntryCase{"$$,$$9.99CR.", "X11"},
+        EntryCase{"99/99/99.", "X8"}, EntryCase{"***,**9.99DB.", "X12"}, EntryCase{"9(3)PP.", "X3"},
+        EntryCase{"XXBXX.", "X5"},
+        // Kanji usages; SYNC on text, SIGN TRAILING and SYNC on packed change no byte.
+        EntryCase{"N(3) USAGE NATIONAL.", "N3"}, EntryCase{"G(4) DISPLAY-1.", "N4"},
+        EntryCase{"X(2) VALUE SPACE SYNC.", "X2"}, EntryCase{"S9(5) SIGN IS TRAILING.", "S5"},
+        EntryCase{"S9(5) COMP-3 SYNC.", "S5C3"}, EntryCase{"X(3) VALUES ARE 'A' THRU 'C', 'Z'.", "X3"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------------------------
@@ -246,16 +263,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Today's reading of these words would change the entry and misread the file.
         StopCase{"Sync", {"05 F PIC 9(4) COMP SYNC."}, "SYNC はサポートされていません"},
         StopCase{"SignSeparate", {"05 F PIC S9(4) SIGN LEADING SEPARATE."}, "SIGN はサポートされていません"},
-        StopCase{"LowerCaseUsage", {"05 F PIC S9(4) comp-3."}, "comp-3 はサポートされていません"},
+        StopCase{"FloatingPoint", {"05 F PIC S9(4) comp-1."}, "comp-1 はサポートされていません"},
+        StopCase{"FloatingPointWithoutPicture", {"05 F USAGE COMP-2."}, "COMP-2 はサポートされていません"},
         StopCase{"UsageWithoutKind", {"05 F PIC 9(4) USAGE IS."}, "USAGE はサポートされていません"},
         StopCase{"UsageIndex", {"05 F PIC 9(4) USAGE INDEX."}, "INDEX はサポートされていません"},
         StopCase{"TwoUsages", {"05 F PIC 9(4) COMP COMP-3."}, "COMP-3 はサポートされていません"},
         StopCase{"BlankWhenNothing", {"05 F PIC 9(4) BLANK WHEN."}, "BLANK はサポートされていません"},
         StopCase{
-            "AfterOccurs", {"05 F PIC X(2) VALUE SPACE SYNC OCCURS 2."}, "SYNC はサポートされていません"},
+            "AfterOccurs", {"05 F PIC 9(4) VALUE 0 OCCURS 2 COMP SYNC."}, "SYNC はサポートされていません"},
         // Pictures the record cannot be read with.
-        StopCase{"EditedPicture", {"05 F PIC ZZ9."}, "ZZ9 はサポートされていません"},
-        StopCase{"Scaled", {"05 F PIC 9(3)PP."}, "9(3)PP はサポートされていません"},
+        StopCase{"SignedEditedPicture", {"05 F PIC SZZ9."}, "SZZ9 はサポートされていません"},
+        StopCase{"PackedEditedPicture", {"05 F PIC 9(3)PP COMP-3."}, "COMP-3 はサポートされていません"},
         StopCase{"KanjiAndText", {"05 F PIC N(2)X."}, "N(2)X はサポートされていません"},
         StopCase{"ZeroRepeat", {"05 F PIC X(0)."}, "X(0) はサポートされていません"},
         StopCase{"NoPicture", {"05 F PIC ."}, "PIC はサポートされていません"},
@@ -266,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"GroupBeyondLayout",
                  {"05 G OCCURS 9999.", "10 H OCCURS 9999.", "15 F PIC X."},
                  "OCCURS 9999 はサポートされていません"},
-        StopCase{"LevelAbove20", {"05 F PIC X.", "77 W PIC X."}, "レベル 77 はサポートされていません"}),
+        StopCase{"LevelAbove49", {"05 F PIC X.", "50 W PIC X."}, "レベル 50 はサポートされていません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers that do not convert end the walk with the conversion error naming the text.

@@ -56,6 +56,7 @@ Settings Scrambled() {
     s.NeedEqFile = s.SameDirectory = s.DifferentNameByFileType = false;
     s.ConfigExt = s.CopyExt = s.DataExt = ".zzz";
     s.KanjiTextPath = s.CSVPath = s.CSVWithEqualPath = "zzz";
+    s.RedefinesFirst = s.ResolveNestedCopy = true;
     return s;
 }
 
@@ -109,6 +110,19 @@ TEST(Settings, EncodingKeys) {
         EXPECT_TRUE(KnownOutputEncoding(known)) << known;
     for (const char* unknown : {"utf-16", "euc-jp", " utf-8"})
         EXPECT_FALSE(KnownOutputEncoding(unknown)) << unknown;
+}
+
+// The keys of the COPY-clause reading: off unless the file sets them, read as the other flags.
+TEST(Settings, CopyClauseKeys) {
+    TempDir dir;
+    const Settings none = Load(dir.File("none.ini"));
+    EXPECT_FALSE(none.RedefinesFirst);
+    EXPECT_FALSE(none.ResolveNestedCopy);
+    EXPECT_FALSE(DefaultSettings().RedefinesFirst || DefaultSettings().ResolveNestedCopy);
+    WriteFile(dir.File("a.ini"), "[General]\r\nRedefinesFirst=1\r\nResolveNestedCopy=1\r\n");
+    const Settings on = Load(dir.File("a.ini"));
+    EXPECT_TRUE(on.RedefinesFirst);
+    EXPECT_TRUE(on.ResolveNestedCopy);
 }
 
 // One settings file each; every field not named keeps its default.

@@ -1,0 +1,10 @@
+000100 01  SALES.
+000200     05  REGION          OCCURS 2 TIMES INDEXED BY RX.
+000300         10  REGION-CODE PIC X(2).
+000400         10  MONTH-TOTAL OCCURS 3 TIMES.
+000500             15  QTY     PIC S9(5) COMP-3.
+000600             15  AMT     PIC S9(7)V99.
+000700     05  ITEM-COUNT      PIC 9(2).
+000800     05  ITEMS           PIC X(4)
+000900                         OCCURS 1 TO 10 TIMES
+001000                         DEPENDING ON ITEM-COUNT.

@@ -1,0 +1,5 @@
+	01  TAB-REC.
+	    05  T-A	PIC X(4).
+	    05  T-B	PIC S9(5)V99	COMP-3.
+	    05  T-C	PIC X(2)	JUSTIFIED RIGHT.
+	    05  T-D	PIC 9(5) BLANK WHEN ZERO.

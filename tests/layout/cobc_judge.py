@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Compares the layout mirotaba-cli makes of each COPY clause with GnuCOBOL's reading of it.
+
+Each *.cpy file of the folder is copied into a small program (COPY "file." in WORKING-STORAGE)
+and compiled with `cobc -fsyntax-only -ftsymbols`; its symbol table gives every item's level,
+size and OCCURS count. Expanding the tables (redefining items and their subordinates left out,
+as `--redefines first` does) gives each elementary item's size in record order; the offsets are
+their running sums, and every group's size must equal the sum of its items (no slack bytes), so
+that cobc's offsets are those sums too. `mirotaba-cli layout --format csv` must give the same
+offsets, widths and names (a "(k)" behind a repeated item's name set aside).
+
+Files whose name holds "free" are compiled with -free. Exit 0 when every file matches, 1 when
+one does not, 77 (skipped) when cobc is not installed.
+
+Usage: cobc_judge.py MIROTABA_CLI COPYBOOK_FOLDER
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+WRAPPER = """       IDENTIFICATION DIVISION.
+       PROGRAM-ID. JUDGE.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY "{name}".
+       PROCEDURE DIVISION.
+           STOP RUN.
+"""
+
+SYMBOL = re.compile(r"^(\d{5}|     ) (\S+)\s+(\d\d)\s+(\S+?)(,.*?)?(?:\s{2,}(.*))?$")
+
+
+class Item:
+    def __init__(self, size, kind, level, name, rest):
+        self.size = size
+        self.kind = kind
+        self.level = level
+        self.name = name
+        self.redefines = "REDEFINES" in rest
+        m = re.search(r"OCCURS (?:\d+ TO )?(\d+)", rest)
+        self.occurs = int(m.group(1)) if m else 1
+        self.children = []
+
+
+def cobc_items(cobc, folder, name, work):
+    program = os.path.join(work, "judge.cbl")
+    listing = os.path.join(work, "judge.lst")
+    with open(program, "w", encoding="ascii") as f:
+        f.write(WRAPPER.format(name=name))
+    args = [cobc, "-fsyntax-only", "-ftsymbols", "-I", folder, "-t", listing, program]
+    if "free" in name:
+        args.insert(1, "-free")
+    run = subprocess.run(args, capture_output=True, text=True, encoding="latin-1")
+    if run.returncode != 0:
+        raise RuntimeError("cobc refused it:\n" + run.stderr)
+    items = []
+    inside = False
+    with open(listing, encoding="latin-1") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.strip() == "WORKING-STORAGE SECTION":
+                inside = True
+                continue
+            if inside and line.startswith("GnuCOBOL"):
+                break
+            m = SYMBOL.match(line) if inside else None
+            if not m:
+                continue
+            size, kind, level, nm, extra, picture = m.groups()
+            level = int(level)
+            if level in (66, 88) or kind == "CONDITIONAL":
+                continue
+            rest = (extra or "") + " " + (picture or "")
+            items.append(Item(int(size) if size.strip() else 0, kind, level, nm, rest))
+    return items
+
+
+def tree(items):
+    roots, stack = [], []
+    for item in items:
+        level = 1 if item.level == 77 else item.level
+        while stack and stack[-1][0] >= level:
+            stack.pop()
+        (stack[-1][1].children if stack else roots).append(item)
+        stack.append((level, item))
+    return roots
+
+
+def filler(name):
+    """cobc writes FILLER in capitals, whatever the copybook has."""
+    return "FILLER" if name.upper() == "FILLER" else name
+
+
+def expand(item, problems):
+    """The (name, size) of each elementary occurrence under item, in record order."""
+    if item.kind != "GROUP":
+        return [(filler(item.name), item.size)] * item.occurs
+    one = []
+    for child in item.children:
+        if not child.redefines:
+            one += expand(child, problems)
+    # A group's size covers all its occurrences; an elementary item's size is that of one.
+    if sum(size for _, size in one) * item.occurs != item.size:
+        problems.append(f"group {item.name}: cobc size {item.size}, its items {sum(s for _, s in one)}"
+                        f" x {item.occurs}")
+    return one * item.occurs
+
+
+def ours(cli, path, settings):
+    run = subprocess.run([cli, "--settings", settings, "layout", "--copybook", path, "--format", "csv",
+                          "--redefines", "first"], capture_output=True)
+    # A message about a field it lists (a binary COMP field, which converts only with care)
+    # leaves the list to compare; a refused copybook has none.
+    if run.returncode != 0 and b"\nrecord length," not in run.stdout:
+        raise RuntimeError("mirotaba-cli refused it:\n" + run.stderr.decode("utf-8", "replace"))
+    rows = []
+    for line in run.stdout.decode("utf-8").splitlines()[1:]:
+        cells = line.split(",")
+        if cells[0].isdigit():
+            rows.append((int(cells[0]), int(cells[1]), filler(re.sub(r"\(\d+\)$", "", cells[3]))))
+    return rows
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    cli, folder = sys.argv[1], os.path.abspath(sys.argv[2])
+    cobc = shutil.which("cobc")
+    if not cobc:
+        print("skipped: cobc (GnuCOBOL) is not installed, so there is no judge for the copybooks")
+        return 77
+    failed = 0
+    names = sorted(n for n in os.listdir(folder) if n.endswith(".cpy"))
+    with tempfile.TemporaryDirectory() as work:
+        settings = os.path.join(work, "judge.ini")
+        with open(settings, "w", encoding="ascii") as f:
+            f.write("[General]\nResolveNestedCopy=1\n")
+        for name in names:
+            problems = []
+            try:
+                expected, offset = [], 0
+                for root in tree(cobc_items(cobc, folder, name, work)):
+                    if root.redefines:
+                        continue
+                    for nm, size in expand(root, problems):
+                        expected.append((offset, size, nm))
+                        offset += size
+                got = ours(cli, os.path.join(folder, name), settings)
+                if got != expected:
+                    problems.append("cobc (offset, size, name):\n  " + "\n  ".join(map(str, expected)) +
+                                    "\nmirotaba:\n  " + "\n  ".join(map(str, got)))
+            except RuntimeError as e:
+                problems.append(str(e))
+            if problems:
+                failed += 1
+                print(f"{name}: MISMATCH")
+                for p in problems:
+                    print("  " + p.replace("\n", "\n  "))
+            else:
+                print(f"{name}: {len(expected)} fields, {offset} bytes, as cobc reads it")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
