@@ -103,6 +103,7 @@ struct ConvertCommand {
     std::string settingsPath;  // "" for the default
     std::string layoutPath;    // a layout file, or
     std::string copybookPath;  // a COPY-clause file; with neither, each data file's own COPY clause
+    RecordRange range;         // --records: the part of each data file to convert
     std::string redefines;     // "first": a COPY clause's redefined storage is read by its first definition
     std::vector<std::string> dataPaths;
     // Encoding options over the settings file's (unset when not given).
@@ -142,6 +143,22 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string_vi
 
 namespace {
 
+// Reads "FIRST:COUNT" (COUNT records from the FIRST-th, counted from 1) or "FIRST:" (to the end).
+bool ParseRange(const std::string& text, RecordRange& range) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    auto number = [](const std::string& digits, uint64_t& value) {
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoull(digits);
+        return value > 0;
+    };
+    const std::string count = text.substr(colon + 1);
+    range = RecordRange{};
+    return number(text.substr(0, colon), range.first) && (count.empty() || number(count, range.count));
+}
+
 ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     ParsedLine parsed;
     std::string& error = parsed.error;
@@ -178,6 +195,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         return parsed;
     }
     bool optionsEnded = false;
+    std::string records;
     for (; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -197,6 +215,7 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
+                       !OptionValue(args, i, "--records", records, error) &&
                        !OptionValue(args, i, "--redefines", parsed.convert.redefines, error)) {
                 error = "unknown option " + arg;
             }
@@ -205,7 +224,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
         parsed.convert.dataPaths.push_back(arg);
     }
     if (!error.empty()) return parsed;
-    if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
+    if (!records.empty() && !ParseRange(records, parsed.convert.range)) {
+        error = "--records takes FIRST:COUNT or FIRST: (whole numbers from 1), not " + records;
+    } else if (!parsed.convert.layoutPath.empty() && !parsed.convert.copybookPath.empty()) {
         error = "convert takes --layout or --copybook, not both";
     } else if (!parsed.convert.redefines.empty() && parsed.convert.redefines != "first") {
         error = "--redefines takes first";
@@ -279,19 +300,22 @@ std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
 // the settings came from.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                const std::vector<std::string>& inputs, BatchOutputs& batch, std::ostream& out) {
+                const RecordRange& range, const std::vector<std::string>& inputs, BatchOutputs& batch,
+                std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
     const int reportedBefore = ops.Reported();
     // Every conversion starts from the table as the layout parse made it.
     FieldTable table = layout;
-    ConversionContext context{window, table, settings, headers, inputs};
+    ConversionContext context{window, table, settings, headers, inputs, range};
+    // A range's outputs carry the range in their names.
+    const std::string namedPath = RangedPath(dataPath, range);
     OutputNames names;
-    if (MakeOutputNames(dataPath, settings, names, false)) {
+    if (MakeOutputNames(namedPath, settings, names, false)) {
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
         if (table.HasCompField || table.LayoutRecordLength > 0)
-            planned.push_back(ChangeFileExt(dataPath, ".tmp"));
+            planned.push_back(ChangeFileExt(namedPath, ".tmp"));
         const std::string clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);
@@ -351,8 +375,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
             if (!ParseLayoutPane(window, ops, settings, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, {settingsPath, copyPath}, batch,
-                       out);
+            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
+                       batch, out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -381,7 +405,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     const std::vector<std::string> inputs = {
         settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, inputs, batch, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, batch, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -403,7 +427,8 @@ int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream&
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
-        "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]] DATAFILE...\n" +
+        "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
+        "                    [--records FIRST:COUNT] DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
@@ -420,6 +445,11 @@ const std::string& UsageText() {
         "  --settings FILE    the settings file (default: mirotaba.ini beside this program)\n"
         "  --layout FILE      the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
         "  --copybook FILE    the COPY-clause file of the record\n"
+        "  --records FIRST:COUNT\n"
+        "                     converts COUNT records from the FIRST-th (counted from 1; FIRST:\n"
+        "                     to the end) into outputs named with the range (SJIS-D-1-1000.txt);\n"
+        "                     the header rows go only into the part that starts at record 1,\n"
+        "                     so the parts, joined in order, are the outputs of the whole file\n"
         "  --input CODEPAGE   what the data file is: text (a text transfer, the default) or a\n"
         "                     raw binary copy of the data set in EBCDIC: ebcdic-930, ebcdic-939,\n"
         "                     ebcdic-1390, ebcdic-1399 (Japanese, mixed text with shift-out and\n"

@@ -170,7 +170,11 @@ size_t InputFile::Read(char* buffer, size_t n) {
 }
 
 void InputFile::Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) < 0) Fail(Op::Read, path_, errno);
+    Seek(0);
+}
+
+void InputFile::Seek(uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(Op::Read, path_, errno);
 }
 
 uint64_t InputFile::Size() const {
@@ -218,7 +222,8 @@ int OutputFile::TryCreateAt(const std::string& path, const std::string& diskPath
     if (fd < 0) return errno;
     fd_ = fd;
     if (!buffer_) {
-        buffer_ = std::make_unique<char[]>(kOutputBuffer);
+        // Left uninitialised: clearing a megabyte for each output file costs more than a short run.
+        buffer_.reset(new char[kOutputBuffer]);
         capacity_ = kOutputBuffer;
     }
     return 0;

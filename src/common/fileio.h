@@ -41,6 +41,7 @@ public:
     // Reads up to n bytes; returns 0 at the end of the file. Throws FileError on a read error.
     size_t Read(char* buffer, size_t n);
     void Rewind();
+    void Seek(uint64_t offset);  // the next read starts at byte offset
     uint64_t Size() const;
     void Close();
     const std::string& Path() const { return path_; }

@@ -22,8 +22,13 @@ void LineReader::TooLong() const {
 }
 
 void LineReader::Rewind() {
-    file_.Rewind();
-    lineNumber_ = 0;
+    StartAt(0, 0);
+}
+
+void LineReader::StartAt(uint64_t offset, uint64_t linesBefore) {
+    file_.Seek(offset);
+    base_ = offset;
+    lineNumber_ = linesBefore;
     pos_ = end_ = 0;
     fileDone_ = false;
     hitEofMark_ = false;
@@ -34,6 +39,7 @@ bool LineReader::Fill() {
     if (fileDone_) return false;
     if (pos_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        base_ += pos_;
         end_ -= pos_;
         pos_ = 0;
     }

@@ -3,6 +3,7 @@
 // lone LF stays in the line. Lines are written with CR LF.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,25 @@
 #include "common/fileio.h"
 
 namespace mirotaba {
+
+// An allocator whose resize leaves new elements uninitialised (for byte buffers that are filled
+// before they are read).
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A line longer than a reader takes; the text names the file and the line.
 class LineTooLongError : public AppError {
@@ -44,6 +64,10 @@ public:
     bool AtEnd();
     // Starts again at the first line.
     void Rewind();
+    // Goes on at byte offset of the file, the start of the line that follows linesBefore lines.
+    void StartAt(uint64_t offset, uint64_t linesBefore);
+    // The byte offset in the file up to which lines (and their line ends) have been read.
+    uint64_t Consumed() const { return base_ + pos_; }
 
 private:
     bool Fill();
@@ -52,7 +76,9 @@ private:
     EofMark mark_;
     size_t maxLineLength_;
     uint64_t lineNumber_ = 0;  // lines handed out since the start
-    std::vector<char> buffer_;
+    // Bytes past end_ are never read: growing the buffer leaves them uninitialised.
+    std::vector<char, DefaultInitAllocator<char>> buffer_;
+    uint64_t base_ = 0;  // the file offset of the buffer's first byte
     size_t pos_ = 0;
     size_t end_ = 0;
     bool fileDone_ = false;

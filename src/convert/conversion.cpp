@@ -152,6 +152,38 @@ std::string SettingAsFolderName(const std::string& setting) {
 
 }  // namespace
 
+bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
+    if (n == 0) return true;
+    char* text = nullptr;
+    size_t length = 0;
+    if (equalLengths && reader_.NextInPlace(text, length)) {
+        const uint64_t at = n * (static_cast<uint64_t>(length) + 2);
+        char end[2] = {};
+        if (at < file_.Size()) {
+            file_.Seek(at - 2);
+            if (file_.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n') {
+                reader_.StartAt(at, n);
+                return true;
+            }
+        }
+    }
+    reader_.Rewind();
+    return RecordSource::SkipRecords(n, false);
+}
+
+std::string NoSuchRecordText(const std::string& dataPath, uint64_t first) {
+    return PathToSjis(ExtractFileName(dataPath)) + Sjis(" に ") + IntToStr(static_cast<long long>(first)) +
+           Sjis(" 番目のレコードがありません");
+}
+
+std::string RangedPath(const std::string& dataPath, const RecordRange& range) {
+    if (range.Whole()) return dataPath;
+    std::string tag = "-" + std::to_string(range.first) + "-";
+    if (range.count > 0) tag += std::to_string(range.first + range.count - 1);
+    const std::string ext = ExtractFileExt(dataPath);
+    return ChangeFileExt(dataPath, "") + tag + ext;
+}
+
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
                      bool createFolders) {
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
@@ -250,12 +282,19 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     RecordSource& reader = *source;
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
+    const RecordRange range = context.range;
 
-    // The input check and the count of the lines, in one reading.
+    // The input check and the count of the lines, in one reading; for a range, of its lines.
+    uint64_t start = 0;  // the file offset of the first record converted
     uint64_t total = 0;
     size_t firstLength = 0;
     try {
-        while (reader.Skip(length)) {
+        if (range.first > 1) {
+            if (!reader.SkipRecords(range.first - 1, settings.SameLengthOnly))
+                return refuse(NoSuchRecordText(dataPath, range.first));
+            start = reader.Offset();
+        }
+        while ((range.count == 0 || total < range.count) && reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
@@ -272,11 +311,14 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     } catch (const FileError&) {
         return refuse(dataName + CannotOpenSuffix());
     }
+    if (total == 0 && range.first > 1) return refuse(NoSuchRecordText(dataPath, range.first));
     // Bytes that made no record are not an empty file.
     if (total == 0) return refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
+    // A range that ends before the file does reads its own records and no more.
+    const bool toEnd = range.count == 0 || total < range.count;
 
     OutputNames names;
-    if (!MakeOutputNames(dataPath, settings, names)) return refuse(NoSubdirText());
+    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names)) return refuse(NoSubdirText());
 
     // No output may replace a file the run reads, nor another output.
     std::vector<std::string> written = alsoWritten;
@@ -309,7 +351,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     }
 
     const HeaderRowsState& headers = context.headers;
-    for (int32_t k = 1; k <= headers.HeaderRowCount && static_cast<size_t>(k) < headers.HeaderRows.size(); ++k) {
+    for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount &&
+                        static_cast<size_t>(k) < headers.HeaderRows.size();
+         ++k) {
         csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
@@ -317,14 +361,14 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
 
     // The main pass reads the lines that the count has checked, and no others: a file that
     // changes meanwhile is not converted in part.
-    reader.Rewind();
-    RecordRenderer renderer(table, settings);
+    reader.StartAt(start, range.first - 1);
+    RecordRenderer renderer(table, settings, settings.NeedEqFile);
     std::string listing;
     uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
     bool changed = false;
-    while (reader.NextInPlace(record, length)) {
+    while ((toEnd || lines < total) && reader.NextInPlace(record, length)) {
         if (++lines > total || (settings.SameLengthOnly && length != firstLength)) {
             changed = true;
             break;

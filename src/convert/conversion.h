@@ -23,6 +23,23 @@ namespace io {
 class OutputSet;
 }
 
+// A stretch of a data file's records: count records from the first-th (counted from 1); a count
+// of 0 runs to the end. A run of a range converts those records alone, as a part of the run of
+// the whole file: its outputs, put one after the other in the order of the records, are the
+// outputs of the whole run.
+struct RecordRange {
+    uint64_t first = 1;
+    uint64_t count = 0;
+    bool Whole() const { return first == 1 && count == 0; }
+};
+
+// The path whose name a range's outputs (and merged file) take: "-FIRST-LAST" (to the end:
+// "-FIRST-") after the base name of the data file; dataPath itself for the whole file.
+std::string RangedPath(const std::string& dataPath, const RecordRange& range);
+
+// The message that refuses a range whose first record the data file does not hold.
+std::string NoSuchRecordText(const std::string& dataPath, uint64_t first);
+
 // What a run reads and reports through. The field table's kanji spans are moved in place for
 // merged records.
 struct ConversionContext {
@@ -33,6 +50,10 @@ struct ConversionContext {
     // The files the layout and the settings came from (layout file, COPY clause, settings file):
     // like the data file, none of them may be replaced by an output.
     std::vector<std::string> inputs = {};
+    // The records to convert, and whether the header rows go in front of them (they go only
+    // in front of the first record of the file).
+    RecordRange range = {};
+    bool headerRows = true;
 };
 
 // Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.

@@ -399,11 +399,15 @@ bool EbcdicRecordSource::Skip(size_t& length) {
 }
 
 void EbcdicRecordSource::Rewind() {
-    file_.Rewind();
+    StartAt(0, 0);
+}
+
+void EbcdicRecordSource::StartAt(uint64_t offset, uint64_t) {
+    file_.Seek(offset);
     fileSize_ = file_.Size();
     pos_ = 0;
     end_ = 0;
-    offset_ = 0;
+    offset_ = offset;
     fileDone_ = false;
     leftover_.clear();
 }

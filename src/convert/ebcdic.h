@@ -102,6 +102,8 @@ class EbcdicRecordSource : public RecordSource {
     bool NextInPlace(char*& record, size_t& length) override;
     bool Skip(size_t& length) override;
     void Rewind() override;
+    uint64_t Offset() const override { return offset_; }
+    void StartAt(uint64_t offset, uint64_t recordsBefore) override;
     bool KanjiAsJis() const override { return false; }
     std::string Leftover() const override { return leftover_; }
 

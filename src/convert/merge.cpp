@@ -12,6 +12,7 @@
 #include "common/paths.h"
 #include "common/quiet_window.h"
 #include "common/strutil.h"
+#include "common/textfile.h"
 #include "convert/conversion.h"
 #include "convert/record_messages.h"
 
@@ -99,7 +100,7 @@ class ByteReader {
 
     io::InputFile& file_;
     bool dropFinalEofMark_;
-    std::vector<char> buffer_;
+    std::vector<char, DefaultInitAllocator<char>> buffer_;  // filled before it is read
     size_t pos_ = 0;
     size_t limit_ = 0;  // bytes before it may be handed out
     size_t end_ = 0;    // bytes read into the buffer
@@ -283,7 +284,8 @@ char PackedLowDigit(unsigned char b) {
 void MergePackedFields(ConversionContext& context, const std::string& dataPath) {
     WindowModel& window = context.window;
     const std::string binaryPath = ChangeFileExt(dataPath, ".bin");
-    const std::string mergedPath = ChangeFileExt(dataPath, ".tmp");
+    const RecordRange range = context.range;
+    const std::string mergedPath = ChangeFileExt(RangedPath(dataPath, range), ".tmp");
 
     io::InputFile textFile(dataPath);
     io::InputFile binaryFile(binaryPath);
@@ -324,28 +326,43 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     RecordMerger merger(fields);
     std::string_view line;
     uint64_t count = 0;
+    uint64_t record = 0;  // records merged, those in front of a range included
+    const uint64_t last = range.count == 0 ? UINT64_MAX : range.first - 1 + range.count;
     bool partial = false;
-    while (!text.AtEnd() && !binary.AtEnd()) {
+    messages.SetQuiet(range.first > 1);
+    while (record < last && !text.AtEnd() && !binary.AtEnd()) {
         RecordEnd end = merger.Merge(text, binary, line, messages);
         if (end == RecordEnd::Partial) {
             partial = true;
             break;
         }
-        merged.WriteLine(line);
-        ++count;
-        if (count % kStatusEvery == 0) window.SetProgress(count, 0);
+        if (++record >= range.first) {
+            merged.WriteLine(line);
+            ++count;
+            if (count % kStatusEvery == 0) window.SetProgress(count, 0);
+        }
+        if (record + 1 == range.first) messages.SetQuiet(false);
         if (end == RecordEnd::CompleteAtEnd) break;
     }
     if (count > 0 && count % kStatusEvery != 0) window.SetProgress(count, 0);
-    const bool mismatch = partial || text.AtEnd() != binary.AtEnd();
+    // A range that ends before the files do leaves the rest unread.
+    const bool mismatch = partial || (record < last && text.AtEnd() != binary.AtEnd());
     merged.Close();
     textFile.Close();
     binaryFile.Close();
 
     messages.Finish();
     if (mismatch) window.ShowMessage(LengthMismatchText());
+    if (range.first > 1 && record < range.first) {
+        window.ShowMessage(NoSuchRecordText(dataPath, range.first));
+        return;
+    }
 
-    if (ConvertRecords(context, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
+    // The merged file holds the range's records alone.
+    ConversionContext merge = context;
+    merge.range = RecordRange{};
+    merge.headerRows = context.headerRows && range.first == 1;
+    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
         outputs.Commit();
 }
 

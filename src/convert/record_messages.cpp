@@ -14,6 +14,7 @@ std::string EntryNumber(size_t entry) {
 }  // namespace
 
 void RecordMessages::Once(bool& shown, const std::string& text) {
+    if (quiet_) return;
     if (shown) {
         ++heldBack_;
         return;

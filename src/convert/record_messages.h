@@ -15,6 +15,10 @@ class RecordMessages {
   public:
     explicit RecordMessages(WindowModel& window) : window_(window) {}
 
+    // Records in front of a range are read only to be passed over: their faults are reported by
+    // the run of the range that holds them.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
     // A packed byte 0x15 whose CR in the text transfer is not followed by LF (the field's entry
     // number, from 0).
     void FieldError(size_t entry);
@@ -29,6 +33,7 @@ class RecordMessages {
     void Once(bool& shown, const std::string& text);
 
     WindowModel& window_;
+    bool quiet_ = false;
     bool fieldErrorShown_ = false;
     bool lengthErrorShown_ = false;
     bool overflowShown_ = false;

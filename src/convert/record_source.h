@@ -3,6 +3,7 @@
 // decoded on the way (ebcdic.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/textfile.h"
@@ -22,6 +23,19 @@ class RecordSource {
     }
     // Starts again at the first record.
     virtual void Rewind() = 0;
+    // The file offset of the next record.
+    virtual uint64_t Offset() const = 0;
+    // Goes on at a file offset that Offset() gave, behind recordsBefore records.
+    virtual void StartAt(uint64_t offset, uint64_t recordsBefore) = 0;
+    // Passes over the next n records; false when fewer are left. Records of one length (as
+    // equalLengths promises) may be passed over by their offset.
+    virtual bool SkipRecords(uint64_t n, bool equalLengths) {
+        size_t length = 0;
+        for (uint64_t k = 0; k < n; ++k) {
+            if (!Skip(length)) return false;
+        }
+        return true;
+    }
     // Whether the records' kanji spans still hold JIS codes, to be converted by the run.
     virtual bool KanjiAsJis() const { return true; }
     // After the last record: a message about bytes that made no record ("" when there were none).
@@ -31,11 +45,17 @@ class RecordSource {
 // The lines of a data file (a text transfer or a merged file).
 class LineRecordSource : public RecordSource {
   public:
-    explicit LineRecordSource(io::InputFile& file) : reader_(file, LineReader::EofMark::LastByteOnly) {}
+    explicit LineRecordSource(io::InputFile& file) : file_(file), reader_(file, LineReader::EofMark::LastByteOnly) {}
     bool NextInPlace(char*& record, size_t& length) override { return reader_.NextInPlace(record, length); }
     void Rewind() override { reader_.Rewind(); }
+    uint64_t Offset() const override { return reader_.Consumed(); }
+    void StartAt(uint64_t offset, uint64_t recordsBefore) override { reader_.StartAt(offset, recordsBefore); }
+    // Lines of one length: the n lines from the start end where the two bytes in front of the
+    // offset n * (length + 2) are a CR LF; otherwise they are read and counted.
+    bool SkipRecords(uint64_t n, bool equalLengths) override;
 
   private:
+    io::InputFile& file_;
     LineReader reader_;
 };
 

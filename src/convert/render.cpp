@@ -367,7 +367,8 @@ std::string CommaToPeriod(std::string_view value) {
     return out;
 }
 
-RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings) : settings_(settings) {
+RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq)
+    : settings_(settings), withEq_(withEq) {
     const size_t count = table.FieldCount();
     fields_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -383,7 +384,8 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     }
 }
 
-void RecordRenderer::RenderRecordFields(std::string_view record) {
+template <bool kEq>
+void RecordRenderer::Render(std::string_view record) {
     const bool rightTrim = settings_.RightTrim;
     const bool allQuote = settings_.AllQuote;
     const bool comma2Period = settings_.Comma2Period;
@@ -393,9 +395,9 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
     // their length at the end.
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
-    if (eq_.size() < bound) eq_.resize(bound);
+    if (kEq && eq_.size() < bound) eq_.resize(bound);
     char* const csvStart = csv_.data();
-    char* const eqStart = eq_.data();
+    char* const eqStart = kEq ? eq_.data() : nullptr;
     char* c = csvStart;
     char* e = eqStart;
     // The work buffer holds a copy of the record, then room for one decoded value, each with
@@ -440,13 +442,15 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
                 c += minus;
                 std::memcpy(c, &number.bytes, 16);
                 c += number.n;
-                std::memcpy(e, "=\"-", 3);
-                e += 2 + minus;
-                std::memcpy(e, &number.bytes, 16);
-                e += number.n;
-                *e++ = '"';
                 *c++ = ',';
-                *e++ = ',';
+                if constexpr (kEq) {
+                    std::memcpy(e, "=\"-", 3);
+                    e += 2 + minus;
+                    std::memcpy(e, &number.bytes, 16);
+                    e += number.n;
+                    *e++ = '"';
+                    *e++ = ',';
+                }
                 continue;
             }
         } else if (!allQuote && !f.zoned && f.decimals == 0 && length <= 32) {
@@ -466,11 +470,13 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
                 const size_t n = cut.end - cut.start;
                 *c = '-';
                 c = PutBytes(c + minus, value, n, recordEnd);
-                std::memcpy(e, "=\"-", 3);
-                e = PutBytes(e + 2 + minus, value, n, recordEnd);
-                *e++ = '"';
                 *c++ = ',';
-                *e++ = ',';
+                if constexpr (kEq) {
+                    std::memcpy(e, "=\"-", 3);
+                    e = PutBytes(e + 2 + minus, value, n, recordEnd);
+                    *e++ = '"';
+                    *e++ = ',';
+                }
                 continue;
             }
         }
@@ -521,28 +527,42 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
             const size_t minus = v.minus ? 1 : 0;
             *c = '-';
             c = PutBytes(c + minus, v.p, v.n, v.hi);
-            std::memcpy(e, "=\"-", 3);
-            e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
-            *e++ = '"';
+            if constexpr (kEq) {
+                std::memcpy(e, "=\"-", 3);
+                e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
+                *e++ = '"';
+            }
         } else if (hasComma) {
             c = PutQuoted(c, v, hasQuotes, false);
-            if (comma2Period) *e++ = '=';
-            e = PutQuoted(e, v, hasQuotes, comma2Period);
+            if constexpr (kEq) {
+                if (comma2Period) *e++ = '=';
+                e = PutQuoted(e, v, hasQuotes, comma2Period);
+            }
         } else {
             c = PutQuoted(c, v, hasQuotes, false);
-            *e++ = '=';
-            e = PutQuoted(e, v, hasQuotes, false);
+            if constexpr (kEq) {
+                *e++ = '=';
+                e = PutQuoted(e, v, hasQuotes, false);
+            }
         }
         *c++ = ',';
-        *e++ = ',';
+        if constexpr (kEq) *e++ = ',';
     }
     // The fields are joined by commas: the one after the last goes.
     if (!fields_.empty()) {
         --c;
-        --e;
+        if constexpr (kEq) --e;
     }
     csvLength_ = static_cast<size_t>(c - csvStart);
     eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+void RecordRenderer::RenderRecordFields(std::string_view record) {
+    if (withEq_) {
+        Render<true>(record);
+    } else {
+        Render<false>(record);
+    }
 }
 
 void RecordRenderer::RenderRecordFields(std::string_view record, std::string& csv, std::string& eq) {

@@ -22,7 +22,8 @@ std::string CommaToPeriod(std::string_view value);
 // settings are taken when it is made: later changes to the table or the settings do not reach it.
 class RecordRenderer {
   public:
-    RecordRenderer(const FieldTable& table, const Settings& settings);
+    // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
+    RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq = true);
     // Fills csv and eq (without line ends) for one record; both are cleared first.
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
     // The same into the renderer's own lines, which stay valid until the next record.
@@ -31,6 +32,8 @@ class RecordRenderer {
     std::string_view Eq() const { return std::string_view(eq_.data(), eqLength_); }
 
   private:
+    template <bool kEq>
+    void Render(std::string_view record);
     struct Field {
         size_t width;     // bytes taken from the record
         size_t decimals;  // digits behind the inserted period (0: no period)
@@ -39,6 +42,7 @@ class RecordRenderer {
     };
     std::vector<Field> fields_;
     Settings settings_;
+    bool withEq_;
     std::string value_;
     std::vector<char> csv_;
     std::vector<char> eq_;

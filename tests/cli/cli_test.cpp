@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -347,6 +348,110 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
         EXPECT_EQ(o.out, dir.File("SJIS-SALES.txt") + "\n" + dir.File("SALES-SJIS.csv") + "\n" +
                              dir.File("EQ-SALES-SJIS.csv") + "\n");
         EXPECT_EQ(ReadFile(dir.File("SJIS-SALES.txt")), c.text);
+    }
+}
+
+// A file converted in ranges, the parts joined in the order of their records, gives the files of
+// one whole run: the header rows stand only in the part of record 1, and the merged records of a
+// COMP-3 layout (a packed byte 0x15 arriving as CR LF) split where the records do.
+TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
+    const std::string settings = test::Fixture("cli/settings.ini");
+    std::string plain;
+    std::string ragged;
+    std::string ordered;
+    std::string packedText;
+    std::string packedBinary;
+    for (int k = 0; k < 7; ++k) {
+        const std::string jis = {'\x30', static_cast<char>(0x21 + k)};
+        const std::string digits = std::to_string(100 + 7 * k);
+        plain += "A" + std::to_string(k) + jis + digits.substr(0, 2) + "}\r\n";
+        ragged += std::string(static_cast<size_t>(k % 3 + 1), 'r') + "\r\n";
+        ordered += "C" + std::to_string(k) + "x" + jis + jis + "0" + digits + "J\r\n";
+        // A record of the packed layout X1 3C3 X1: the middle field 0x15 0x3C every second record.
+        const bool crlf = k % 2 == 1;
+        packedBinary += std::string("P") + (crlf ? "\x15\x3C" : "\x12\x3D") + "Z";
+        packedText += std::string("P") + (crlf ? "\r\n" : "?") + "?Z\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // name and bytes
+        std::vector<std::string> layout;                         // the layout option and its file
+        std::string data;
+        std::vector<std::string> more = {};  // options after the layout
+    };
+    // Seven records of the raw code page 930 sample (five, then its first two again).
+    const std::string raw930 = ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/orders930.dat");
+    ASSERT_EQ(raw930.size(), 5u * 92u);
+    const std::vector<Case> cases = {
+        {"layout_file", {{"s.ini", settings}, {"l.cfg", "X2\r\nN1\r\nS3\r\n"}, {"D.txt", plain}},
+         {"--layout", "l.cfg"}, "D.txt"},
+        {"lines_of_many_lengths_counted",
+         {{"s.ini", "[General]\r\nSameLengthOnly=0\r\n[CSV]\r\nNeedEqFile=1\r\n"},
+          {"l.cfg", "X2\r\n"},
+          {"D.txt", ragged}},
+         {"--layout", "l.cfg"}, "D.txt"},
+        {"copy_clause_with_header_rows",
+         {{"s.ini", settings}, {"order.cpy", test::Fixture("app/order_copy.txt")}, {"D.txt", ordered}},
+         {"--copybook", "order.cpy"}, "D.txt"},
+        {"packed_merge",
+         {{"s.ini", settings}, {"p.cfg", "X1\r\n3C3\r\nX1\r\n"}, {"D.txt", packedText},
+          {"D.bin", packedBinary}},
+         {"--layout", "p.cfg"}, "D.txt"},
+        {"raw_ebcdic",
+         {{"s.ini", settings},
+          {"o.cpy", ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/orders930.txt")},
+          {"D.dat", raw930 + raw930.substr(0, 2 * 92)}},
+         {"--copybook", "o.cpy"}, "D.dat", {"--input", "ebcdic-930"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const auto& [name, bytes] : c.files) WriteFile(dir.File(name), bytes);
+        auto run = [&](const std::string& range) {
+            std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", c.layout[0],
+                                             dir.File(c.layout[1])};
+            args.insert(args.end(), c.more.begin(), c.more.end());
+            if (!range.empty()) args.insert(args.end(), {"--records", range});
+            args.push_back(dir.File(c.data));
+            return RunCli(args);
+        };
+        ASSERT_EQ(run("").status, 0);
+        for (const char* range : {"1:2", "3:3", "6:"}) {
+            const CliOutcome o = run(range);
+            ASSERT_EQ(o.status, 0) << range << ": " << o.err;
+        }
+        for (const auto& [prefix, suffix] : std::vector<std::pair<std::string, std::string>>{
+                 {"SJIS-D", ".txt"}, {"D", "-SJIS.csv"}, {"EQ-D", "-SJIS.csv"}}) {
+            const std::string whole = ReadFile(dir.File(prefix + suffix));
+            EXPECT_EQ(ReadFile(dir.File(prefix + "-1-2" + suffix)) + ReadFile(dir.File(prefix + "-3-5" + suffix)) +
+                          ReadFile(dir.File(prefix + "-6-" + suffix)),
+                      whole)
+                << prefix + suffix;
+            EXPECT_GE(std::count(whole.begin(), whole.end(), '\n'), 7) << prefix + suffix;
+        }
+    }
+}
+
+// A range the file does not reach, and ranges that are no ranges.
+TEST(Convert, RangesOutsideTheFileOrMisspelt) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("l.cfg"), "X2\r\n");
+    WriteFile(dir.File("D.txt"), "AB\r\nCD\r\n");
+    WriteFile(dir.File("p.cfg"), "X1\r\n3C3\r\n");
+    WriteFile(dir.File("P.txt"), "A??\r\n");
+    WriteFile(dir.File("P.bin"), "A\x12\x3C");
+    for (const auto& [layout, data] : {std::pair{"l.cfg", "D.txt"}, std::pair{"p.cfg", "P.txt"}}) {
+        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File(layout),
+                                     "--records", "3:1", dir.File(data)});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, dir.File(data) + ": " + std::string(data) + " に 3 番目のレコードがありません\n");
+        EXPECT_EQ(o.out, "");
+    }
+    for (const char* range : {"0:5", "2", "1:0", "x:1", "1:-1", ":3"}) {
+        const CliOutcome o = RunCli({"convert", "--layout", "l.cfg", "--records", range, "D.txt"});
+        EXPECT_EQ(o.status, 2) << range;
+        EXPECT_EQ(o.err.rfind("mirotaba-cli: --records takes FIRST:COUNT", 0), 0u) << o.err;
     }
 }
 

@@ -56,6 +56,12 @@ TEST_P(Render, CsvAndEqLines) {
     renderer.RenderRecordFields(c.record, csv, eq);
     EXPECT_EQ(csv, c.csv);
     EXPECT_EQ(eq, c.eq);
+
+    // Without the EQ file the CSV line is the same and no EQ line is written.
+    RecordRenderer csvOnly(table, MakeSettings(c.options), false);
+    csvOnly.RenderRecordFields(c.record);
+    EXPECT_EQ(csvOnly.Csv(), c.csv);
+    EXPECT_EQ(csvOnly.Eq(), "");
 }
 
 const std::string kKanji = "\x8a\xbf\x8e\x9a";  // two kanji in Shift_JIS
