@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/quiet_window.h"
 #include "common/strutil.h"
 #include "common/window_ops.h"
 #include "layout/copy_clause.h"
@@ -210,25 +211,6 @@ class StatementReader {
     bool keepIdentification_;
 };
 
-// Window operations that show nothing and count the messages: for a trial load.
-class SilentOps : public WindowOps {
-  public:
-    int messages = 0;
-    void StatusChanged(std::string_view) override {}
-    void CaptionChanged(std::string_view) override {}
-    void ShowMessage(std::string_view) override { ++messages; }
-    Answer Ask(std::string_view) override { return Answer::Cancel; }
-    void ShowError(std::string_view, std::string_view) override { ++messages; }
-    std::optional<FileDialogResult> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
-    void OpenDocument(const std::string&) override {}
-    void CloseWindow() override {}
-    void ShowSettingsDialog() override {}
-    void PaneReset(const TextPane&) override {}
-    void PaneLineAdded(const TextPane&, const std::string&) override {}
-    void PaneStateChanged(const TextPane&) override {}
-    void PaneSelected(const TextPane&, int, int) override {}
-};
-
 bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
               const std::string& bytes, bool keepIdentification);
 
@@ -236,12 +218,12 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
 // message or an error, else the number of its layout entries and statements.
 int64_t TrialLoad(const Settings& settings, const std::string& path, const std::string& bytes,
                   bool keepIdentification) {
-    SilentOps ops;
-    WindowModel window(ops);
+    QuietWindow quiet;
+    WindowModel& window = quiet.model;
     Settings scratch = settings;
     HeaderRowsState headers;
     try {
-        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || ops.messages != 0)
+        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || !quiet.ops.messages.empty())
             return -1;
     } catch (const AppError&) {
         return -1;
