@@ -10,7 +10,7 @@
 # condition name under every fourth item, a VALUE on a continuation line), and the same as card
 # images with an identification area in columns 73 to 80.
 # Environment: MIROTABA_BENCH_CLI (the mirotaba-cli to time; default the release build, which the
-# script builds when it is missing), MIROTABA_BENCH_DIR (default /tmp/mirotaba-bench).
+# script brings up to date first), MIROTABA_BENCH_DIR (default /tmp/mirotaba-bench).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +25,8 @@ while [[ $# -gt 0 ]]; do
     *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
-if [[ ! -x $cli ]]; then
+# The release build is brought up to date first (a stale one would time older code).
+if [[ -z ${MIROTABA_BENCH_CLI:-} ]]; then
   (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j2 --target mirotaba-cli >/dev/null)
 fi
 mkdir -p "$work"
