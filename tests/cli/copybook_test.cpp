@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "cli/cli.h"
 #include "common/cp932.h"
+#include "common/paths.h"
 #include "support/cli_run.h"
+#include "support/program.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -188,6 +191,64 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(Lines(ReadFile(ws.File("orders-SJIS.csv"))).size(), 15u);
+}
+
+// The program converts the sample to the same bytes on every system, however the path of the
+// data file is spelled, in a folder with a Japanese name. The outputs in tests/data/examples/
+// are those of the Linux build.
+TEST(CliProgram, SampleConvertsToTheSameBytesByEverySpelling) {
+    const char* const kOutputs[] = {"SJIS-orders.txt", "orders-SJIS.csv", "EQ-orders-SJIS.csv"};
+    TempDir dir;
+    const std::string folder = dir.File("受注");
+    std::filesystem::create_directory(test::Fs(folder));
+    for (const char* name : {"orders.txt", "orders.dat", "orders.bin"}) {
+        std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name,
+                                   test::Fs(folder + kPathSeparator + name));
+    }
+    struct Spelling {
+        const char* name;
+        std::string path;
+        std::string cwd;  // where the program starts
+    };
+    const std::string root = dir.Path();
+#ifdef _WIN32
+    auto forward = [](std::string p) {
+        for (char& c : p) c = c == '\\' ? '/' : c;
+        return p;
+    };
+    const std::string drive = root.substr(0, 2);  // "C:", the drive of the temporary folder
+    const std::vector<Spelling> spellings = {
+        {"relative", "受注\\orders.dat", root},
+        {"absolute", folder + "\\orders.dat", root},
+        {"forward_slashes", forward(folder) + "/orders.dat", root},
+        {"mixed", root + "受注/orders.dat", root},
+        {"drive_relative", drive + "orders.dat", folder},
+        {"long_path_prefix", "\\\\?\\" + folder + "\\orders.dat", root},
+    };
+#else
+    const std::vector<Spelling> spellings = {
+        {"relative", "受注/orders.dat", root},
+        {"absolute", folder + "/orders.dat", root},
+        {"doubled_separators", "./受注//orders.dat", root},
+    };
+#endif
+    for (const Spelling& s : spellings) {
+        SCOPED_TRACE(s.name);
+        for (const char* output : kOutputs) std::filesystem::remove(test::Fs(folder + kPathSeparator + output));
+        const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "convert", s.path}, s.cwd,
+                                                      root + "out.txt", root + "err.txt");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadFile(root + "err.txt"), "");
+        std::string named;
+        for (const char* output : kOutputs) {
+            EXPECT_EQ(ReadFile(folder + kPathSeparator + output), test::Fixture(std::string("examples/") + output))
+                << output;
+            named += ExtractFilePath(s.path) + output + "\n";
+        }
+        std::string out = ReadFile(root + "out.txt");
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());  // a Windows console's line ends
+        EXPECT_EQ(out, named);
+    }
 }
 
 }  // namespace
