@@ -131,7 +131,7 @@ TEST_P(Convert, ConvertsAndReports) {
     EXPECT_EQ(o.err, expectedErr);
     EXPECT_EQ(o.status, c.status);
     std::string expectedOut;
-    for (const std::string& name : c.written) expectedOut += ws.File(name) + "\n";
+    for (const std::string& name : c.written) expectedOut += ws.File(test::NativeName(name)) + "\n";
     EXPECT_EQ(o.out, expectedOut);
     for (const auto& [name, content] : c.files) {
         EXPECT_EQ(ReadFile(ws.File(name)), content) << name;
@@ -368,7 +368,7 @@ TEST(Convert, StandardOutputThatCannotBeWrittenFails) {
         {MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
         ws.dir.Path(), "/dev/full", "err.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(ReadFile(ws.File("err.txt")), "mirotaba-cli: cannot write to standard output\n");
+    EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")), "mirotaba-cli: cannot write to standard output\n");
 #endif
 }
 
@@ -482,15 +482,15 @@ TEST(Program, RunsOnItsOwn) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const test::ProgramRun run = test::RunProgram(args, ws.dir.Path(), c.out, "err.txt");
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(ReadFile(ws.File("err.txt")).substr(0, c.err.size()), c.err);
+        EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")).substr(0, c.err.size()), c.err);
         if (c.err.empty()) {
-            EXPECT_EQ(ReadFile(ws.File("err.txt")), "");
+            EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")), "");
         }
         if (c.status == 0 && c.name != std::string("help")) {
             EXPECT_EQ(ReadFile(ws.File("SJIS-D01.txt")), kD01Text);
         }
     }
-    EXPECT_EQ(ReadFile(ws.File("out.txt")), cli::UsageText());
+    EXPECT_EQ(test::ReadStreamFile(ws.File("out.txt")), cli::UsageText());
 }
 
 }  // namespace

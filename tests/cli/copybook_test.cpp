@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -238,16 +237,14 @@ TEST(CliProgram, SampleConvertsToTheSameBytesByEverySpelling) {
         const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "convert", s.path}, s.cwd,
                                                       root + "out.txt", root + "err.txt");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(ReadFile(root + "err.txt"), "");
+        EXPECT_EQ(test::ReadStreamFile(root + "err.txt"), "");
         std::string named;
         for (const char* output : kOutputs) {
             EXPECT_EQ(ReadFile(folder + kPathSeparator + output), test::Fixture(std::string("examples/") + output))
                 << output;
             named += ExtractFilePath(s.path) + output + "\n";
         }
-        std::string out = ReadFile(root + "out.txt");
-        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());  // a Windows console's line ends
-        EXPECT_EQ(out, named);
+        EXPECT_EQ(test::ReadStreamFile(root + "out.txt"), named);
     }
 }
 

@@ -59,8 +59,8 @@ CliOutcome RunInFolder(const TempDir& dir, const std::vector<std::string>& args)
     peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
     CliOutcome o;
     o.status = run.status;
-    o.out = ReadFile(dir.File(".out"));
-    o.err = ReadFile(dir.File(".err"));
+    o.out = ReadStreamFile(dir.File(".out"));
+    o.err = ReadStreamFile(dir.File(".err"));
     return o;
 }
 

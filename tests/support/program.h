@@ -2,6 +2,9 @@
 // Starting a program directly (no shell between), in a folder, with its standard output and
 // error going to files; and the count of open files where the system tells it.
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,22 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::st
     }
 #endif
     return run;
+}
+
+// A program's standard output or error as written to a file, with "\n" ending its lines (a
+// Windows program's text streams end them with CR LF).
+inline std::string ReadStreamFile(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
+    std::string lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    }
+    return lines;
+#else
+    return text;
+#endif
 }
 
 // The number of files this process has open, -1 where the system does not tell.

@@ -70,6 +70,18 @@ private:
     std::string path_;
 };
 
+// A relative name with "/" for every separator (how the tests spell names on every system).
+inline std::string PortableName(std::string name) {
+    for (char& c : name) c = IsPathSeparator(c) ? '/' : c;
+    return name;
+}
+
+// A relative name spelled with "/" as the system spells it.
+inline std::string NativeName(std::string name) {
+    for (char& c : name) c = c == '/' ? kPathSeparator : c;
+    return name;
+}
+
 inline void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(Fs(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
