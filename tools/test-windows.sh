@@ -15,8 +15,9 @@ echo "windows: packages ready after $((SECONDS - started)) s"
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows-cross/wine}
 export WINEDEBUG=-all
 mkdir -p "$(dirname "$WINEPREFIX")"
-wineboot -i >/dev/null 2>&1
-wineserver -p
+# (Started with its output elsewhere, so that no pipe of the caller's stays open behind it.)
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wineboot -i </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 echo "windows: Wine ready after $((SECONDS - started)) s"
 

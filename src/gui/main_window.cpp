@@ -105,8 +105,10 @@ QPlainTextEdit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
     return edit;
 }
 
+// The program's names are UTF-8 on every system (on Windows too, where the file layer makes
+// the wide calls), not the 8-bit code page QFile::encodeName would give there.
 std::string NativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toUtf8().toStdString();
 }
 
 }  // namespace
@@ -123,11 +125,11 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
-    if (!request.initialDir.empty()) dialog.setDirectory(QFile::decodeName(request.initialDir.c_str()));
-    if (!request.fileName.empty()) dialog.selectFile(QFile::decodeName(request.fileName.c_str()));
+    if (!request.initialDir.empty()) dialog.setDirectory(QString::fromUtf8(request.initialDir.c_str()));
+    if (!request.fileName.empty()) dialog.selectFile(QString::fromUtf8(request.fileName.c_str()));
     std::string suffix = request.defaultExt;
     if (!suffix.empty() && suffix.front() == '.') suffix.erase(0, 1);
-    dialog.setDefaultSuffix(QFile::decodeName(suffix.c_str()));
+    dialog.setDefaultSuffix(QString::fromUtf8(suffix.c_str()));
 }
 
 MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindow(parent) {
@@ -440,7 +442,7 @@ std::optional<FileDialogResult> MainWindow::ChooseFile(const FileDialogRequest& 
 }
 
 void MainWindow::OpenDocument(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
 }
 
 void MainWindow::CloseWindow() {
