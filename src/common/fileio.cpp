@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+// The other Windows headers need windows.h first.
+// clang-format off
 #include <windows.h>
 #include <io.h>
 #include <process.h>
+// clang-format on
 #undef CreateDirectory  // the macro would rename io::CreateDirectory
 #else
 #include <sys/file.h>
@@ -80,19 +83,34 @@ std::wstring StatusName(const std::string& path) {
     return WidePath(name);
 }
 
-int StatPath(const std::string& path, FileStatus& st) { return ::_wstat64(StatusName(path).c_str(), &st); }
-int StatOpen(int fd, FileStatus& st) { return ::_fstat64(fd, &st); }
-bool IsDir(const FileStatus& st) { return (st.st_mode & _S_IFMT) == _S_IFDIR; }
-bool IsRegularFile(const FileStatus& st) { return (st.st_mode & _S_IFMT) == _S_IFREG; }
-int RemoveFile(const std::string& path) { return ::_wunlink(WidePath(path).c_str()); }
-int CloseFile(int fd) { return ::_close(fd); }
-long ProcessId() { return ::_getpid(); }
+int StatPath(const std::string& path, FileStatus& st) {
+    return ::_wstat64(StatusName(path).c_str(), &st);
+}
+int StatOpen(int fd, FileStatus& st) {
+    return ::_fstat64(fd, &st);
+}
+bool IsDir(const FileStatus& st) {
+    return (st.st_mode & _S_IFMT) == _S_IFDIR;
+}
+bool IsRegularFile(const FileStatus& st) {
+    return (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+int RemoveFile(const std::string& path) {
+    return ::_wunlink(WidePath(path).c_str());
+}
+int CloseFile(int fd) {
+    return ::_close(fd);
+}
+long ProcessId() {
+    return ::_getpid();
+}
 
 // Opens a file with Windows' own call and gives it a C runtime descriptor (binary, not
 // inherited). Others may read, and may delete: an interrupt removes a temporary still open.
 int OpenHandle(const std::string& path, DWORD access, DWORD disposition, int flags) {
-    const HANDLE h = ::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        ::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         // A folder cannot be opened as a file.
@@ -112,7 +130,9 @@ int OpenHandle(const std::string& path, DWORD access, DWORD disposition, int fla
     return fd;
 }
 
-int OpenForReading(const std::string& path) { return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY); }
+int OpenForReading(const std::string& path) {
+    return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+}
 int CreateForWriting(const std::string& path, bool replace) {
     return OpenHandle(path, GENERIC_WRITE, replace ? CREATE_ALWAYS : CREATE_NEW, _O_WRONLY);
 }
@@ -125,8 +145,12 @@ long long ReadSome(int fd, char* buffer, size_t n) {
 long long WriteSome(int fd, const char* data, size_t n) {
     return ::_write(fd, data, static_cast<unsigned>(n < kLargestPiece ? n : kLargestPiece));
 }
-long long SeekStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET); }
-void SyncFile(int fd) { ::_commit(fd); }
+long long SeekStart(int fd) {
+    return ::_lseeki64(fd, 0, SEEK_SET);
+}
+void SyncFile(int fd) {
+    ::_commit(fd);
+}
 
 // 0 when the file may be written, else the errno value why not.
 int WriteAccess(const std::string& path) {
@@ -147,20 +171,34 @@ int MoveOver(const std::string& temp, const std::string& target) {
 
 using FileStatus = struct stat;
 
-int StatPath(const std::string& path, FileStatus& st) { return ::stat(path.c_str(), &st); }
-int StatOpen(int fd, FileStatus& st) { return ::fstat(fd, &st); }
-bool IsDir(const FileStatus& st) { return S_ISDIR(st.st_mode); }
-bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()); }
-int CloseFile(int fd) { return ::close(fd); }
-long ProcessId() { return static_cast<long>(::getpid()); }
+int StatPath(const std::string& path, FileStatus& st) {
+    return ::stat(path.c_str(), &st);
+}
+int StatOpen(int fd, FileStatus& st) {
+    return ::fstat(fd, &st);
+}
+bool IsDir(const FileStatus& st) {
+    return S_ISDIR(st.st_mode);
+}
+bool IsRegularFile(const FileStatus& st) {
+    return S_ISREG(st.st_mode);
+}
+int RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+int CloseFile(int fd) {
+    return ::close(fd);
+}
+long ProcessId() {
+    return static_cast<long>(::getpid());
+}
 
 // Without O_NONBLOCK a pipe that has no writer would hold the open forever; blocking reads are
 // restored once it is open.
 int OpenForReading(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fd;
-    FileStatus st {};
+    FileStatus st{};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errno = EISDIR;
@@ -175,12 +213,22 @@ int CreateForWriting(const std::string& path, bool replace) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | (replace ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0666);
 }
 
-long long ReadSome(int fd, char* buffer, size_t n) { return ::read(fd, buffer, n); }
-long long WriteSome(int fd, const char* data, size_t n) { return ::write(fd, data, n); }
-long long SeekStart(int fd) { return ::lseek(fd, 0, SEEK_SET); }
-void SyncFile(int fd) { ::fsync(fd); }
+long long ReadSome(int fd, char* buffer, size_t n) {
+    return ::read(fd, buffer, n);
+}
+long long WriteSome(int fd, const char* data, size_t n) {
+    return ::write(fd, data, n);
+}
+long long SeekStart(int fd) {
+    return ::lseek(fd, 0, SEEK_SET);
+}
+void SyncFile(int fd) {
+    ::fsync(fd);
+}
 
-int WriteAccess(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 ? 0 : errno; }
+int WriteAccess(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
 
 int MoveOver(const std::string& temp, const std::string& target) {
     return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
@@ -331,7 +379,7 @@ int InputFile::TryOpen(const std::string& path) {
 }
 
 bool InputFile::IsRegular() const {
-    FileStatus st {};
+    FileStatus st{};
     return fd_ >= 0 && StatOpen(fd_, st) == 0 && IsRegularFile(st);
 }
 
@@ -349,7 +397,7 @@ void InputFile::Rewind() {
 }
 
 uint64_t InputFile::Size() const {
-    FileStatus st {};
+    FileStatus st{};
     if (fd_ < 0 || StatOpen(fd_, st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
 }
@@ -464,7 +512,7 @@ int OutputSet::TryAdd(const std::string& path, OutputFile*& file) {
     entry.target = FollowLinks(path);
     // A file that could not be opened for writing is not replaced by a rename either: a folder
     // of that name, a file made read-only.
-    FileStatus st {};
+    FileStatus st{};
     if (StatPath(entry.target, st) == 0) {
         if (IsDir(st)) return EISDIR;
         if (int code = WriteAccess(entry.target)) return code;
@@ -592,12 +640,12 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
 }
 
 bool FileExists(const std::string& path) {
-    FileStatus st {};
+    FileStatus st{};
     return StatPath(path, st) == 0 && !IsDir(st);
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-    FileStatus st {};
+    FileStatus st{};
     if (StatPath(path, st) != 0) return false;
 #ifdef _WIN32
     return WriteAccess(path) != 0;
@@ -609,7 +657,9 @@ bool IsReadOnlyFile(const std::string& path) {
 
 #ifdef _WIN32
 // Windows programs meet links rarely; a name is taken as it is there.
-std::string FollowLinks(const std::string& path) { return path; }
+std::string FollowLinks(const std::string& path) {
+    return path;
+}
 #else
 std::string FollowLinks(const std::string& path) {
     std::string current = path;
@@ -646,10 +696,11 @@ struct Identity {
 #ifdef _WIN32
 bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
     // Backup semantics open folders too; no access is asked for, so nothing is kept from others.
-    const HANDLE h = ::CreateFileW(StatusName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h =
+        ::CreateFileW(StatusName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
     ::CloseHandle(h);
     device = info.dwVolumeSerialNumber;
@@ -661,8 +712,8 @@ bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
 bool SameName(const std::string& a, const std::string& b) {
     const std::wstring x = WidePath(a);
     const std::wstring y = WidePath(b);
-    return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()),
-                                  TRUE) == CSTR_EQUAL;
+    return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                                  static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 #else
 bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
@@ -673,7 +724,9 @@ bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
     return true;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return a == b; }
+bool SameName(const std::string& a, const std::string& b) {
+    return a == b;
+}
 #endif
 
 Identity IdentityOf(const std::string& path) {
@@ -702,7 +755,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool DirectoryExists(const std::string& path) {
-    FileStatus st {};
+    FileStatus st{};
     return StatPath(path, st) == 0 && IsDir(st);
 }
 

@@ -1,9 +1,12 @@
 #include "common/native.h"
 
 #ifdef _WIN32
+// The other Windows headers need windows.h first.
+// clang-format off
 #include <windows.h>
 #include <io.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdlib>
 #else
@@ -45,7 +48,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 namespace {
 UINT previousOutputCodePage = 0;
-void RestoreConsole() { ::SetConsoleOutputCP(previousOutputCodePage); }
+void RestoreConsole() {
+    ::SetConsoleOutputCP(previousOutputCodePage);
+}
 }  // namespace
 
 void UseUtf8Console() {
@@ -69,7 +74,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void UseUtf8Console() {}
 
-bool IsTerminal(int stream) { return ::isatty(stream) == 1; }
+bool IsTerminal(int stream) {
+    return ::isatty(stream) == 1;
+}
 
 #endif
 

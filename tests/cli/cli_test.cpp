@@ -465,7 +465,11 @@ TEST(Program, RunsOnItsOwn) {
     Workspace ws;
     for (const Case& c :
          {Case{"help", {"--help"}, "out.txt", 0, ""},
-          Case{"usage_error", {"convert"}, "out-usage.txt", 2, "mirotaba-cli: convert needs at least one data file"},
+          Case{"usage_error",
+               {"convert"},
+               "out-usage.txt",
+               2,
+               "mirotaba-cli: convert needs at least one data file"},
           Case{"converts",
                {"--settings", "settings.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
                "out-converts.txt",

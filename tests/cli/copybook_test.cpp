@@ -233,14 +233,16 @@ TEST(CliProgram, SampleConvertsToTheSameBytesByEverySpelling) {
 #endif
     for (const Spelling& s : spellings) {
         SCOPED_TRACE(s.name);
-        for (const char* output : kOutputs) std::filesystem::remove(test::Fs(folder + kPathSeparator + output));
+        for (const char* output : kOutputs)
+            std::filesystem::remove(test::Fs(folder + kPathSeparator + output));
         const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "convert", s.path}, s.cwd,
                                                       root + "out.txt", root + "err.txt");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(test::ReadStreamFile(root + "err.txt"), "");
         std::string named;
         for (const char* output : kOutputs) {
-            EXPECT_EQ(ReadFile(folder + kPathSeparator + output), test::Fixture(std::string("examples/") + output))
+            EXPECT_EQ(ReadFile(folder + kPathSeparator + output),
+                      test::Fixture(std::string("examples/") + output))
                 << output;
             named += ExtractFilePath(s.path) + output + "\n";
         }

@@ -183,9 +183,9 @@ TEST(SameFile, ComparesWhatTheNamesReach) {
         std::string b;
         bool same;
     };
-    std::vector<Case> cases = {Case{"a.txt", "a.txt", true}, Case{"a.txt", "hard.txt", true},
+    std::vector<Case> cases = {Case{"a.txt", "a.txt", true},      Case{"a.txt", "hard.txt", true},
                                Case{"a.txt", "c/../a.txt", true}, Case{"c/new.csv", "c/other.csv", false},
-                               Case{"a.txt", "c/a.txt", false}, Case{"gone/x", "gone/x", false}};
+                               Case{"a.txt", "c/a.txt", false},   Case{"gone/x", "gone/x", false}};
 #ifdef _WIN32
     // Both separators, and names whatever the case of their letters.
     cases.push_back(Case{"c\\new.csv", "c/NEW.csv", true});  // neither exists yet

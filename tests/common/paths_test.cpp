@@ -42,7 +42,8 @@ TEST(Paths, SplitsFolderNameAndExtension) {
         EXPECT_EQ(ExtractFilePath(c.path), c.folder);
         EXPECT_EQ(ExtractFileName(c.path), c.name);
         EXPECT_EQ(ExtractFileExt(c.path), c.ext);
-        EXPECT_EQ(ChangeFileExt(c.path, ".csv"), std::string(c.folder) + ExtractFileName(ChangeFileExt(c.name, ".csv")));
+        EXPECT_EQ(ChangeFileExt(c.path, ".csv"),
+                  std::string(c.folder) + ExtractFileName(ChangeFileExt(c.name, ".csv")));
     }
 }
 

@@ -55,7 +55,8 @@ std::string RunNkf(const std::string& options, const std::string& input) {
 // The converter and the nkf command agree on every JIS pair, the IBM extension rows and the
 // unassigned codes included.
 TEST(NkfTest, WholeSquareEqualsNkfCommand) {
-    if (!HaveNkf()) GTEST_SKIP() << "The nkf command is missing: install the Debian package nkf (the build scripts do).";
+    if (!HaveNkf())
+        GTEST_SKIP() << "The nkf command is missing: install the Debian package nkf (the build scripts do).";
     const std::string pairs = WholeSquare();
     const std::string input = kKanjiIn + pairs + kKanjiOut;
     const std::string expected = RunNkf("-s", input);

@@ -402,8 +402,10 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {};
 TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
     const BadInput& c = GetParam();
 #ifdef _WIN32
-    for (const char* posixOnly : {"data_file_is_a_device", "data_file_is_a_pipe_without_writer", "binary_transfer_is_a_device"}) {
-        if (std::string(c.name) == posixOnly) GTEST_SKIP() << "Windows has no /dev/zero, named pipes or links to make";
+    for (const char* posixOnly :
+         {"data_file_is_a_device", "data_file_is_a_pipe_without_writer", "binary_transfer_is_a_device"}) {
+        if (std::string(c.name) == posixOnly)
+            GTEST_SKIP() << "Windows has no /dev/zero, named pipes or links to make";
     }
 #endif
     {

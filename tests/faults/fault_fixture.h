@@ -23,7 +23,8 @@ namespace mirotaba::test {
 inline std::vector<std::string> FilesBelow(const std::string& folder) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(Fs(folder))) {
-        if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), Fs(folder)).generic_u8string());
+        if (e.is_regular_file())
+            files.push_back(std::filesystem::relative(e.path(), Fs(folder)).generic_u8string());
     }
     std::sort(files.begin(), files.end());
     return files;

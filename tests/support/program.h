@@ -9,8 +9,11 @@
 #include <vector>
 
 #ifdef _WIN32
+// The other Windows headers need windows.h first.
+// clang-format off
 #include <windows.h>
 #include <psapi.h>
+// clang-format on
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,8 +28,8 @@
 namespace mirotaba::test {
 
 struct ProgramRun {
-    int status = -1;             // the exit status; -1 when it could not start or did not exit
-    long peakKilobytes = -1;     // the most memory it held, -1 when unknown
+    int status = -1;          // the exit status; -1 when it could not start or did not exit
+    long peakKilobytes = -1;  // the most memory it held, -1 when unknown
 };
 
 // Runs args[0] with the other arguments in folder; its standard output and error go to the
@@ -37,7 +40,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::st
     ProgramRun run;
 #ifdef _WIN32
     auto in = [&](const std::string& name) {
-        const bool absolute = (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
+        const bool absolute =
+            (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
         return absolute ? name : folder + name;
     };
     // Each argument quoted as the C runtime reads it back: backslashes doubled before a quote.
@@ -75,8 +79,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::st
     PROCESS_INFORMATION process{};
     const std::wstring program = WidePath(args.at(0));
     const std::wstring where = WidePath(folder);
-    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(), &startup,
-                         &process)) {
+    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                         &startup, &process)) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         if (::GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);

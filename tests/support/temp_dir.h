@@ -20,9 +20,13 @@
 namespace mirotaba::test {
 
 // A UTF-8 name as std::filesystem's path (which on Windows would read the bytes otherwise).
-inline std::filesystem::path Fs(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+inline std::filesystem::path Fs(const std::string& utf8) {
+    return std::filesystem::u8path(utf8);
+}
 // A path of std::filesystem as a UTF-8 name.
-inline std::string Utf8(const std::filesystem::path& path) { return path.u8string(); }
+inline std::string Utf8(const std::filesystem::path& path) {
+    return path.u8string();
+}
 
 inline int ProcessId() {
 #ifdef _WIN32
@@ -41,8 +45,8 @@ public:
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (int attempt = 0; path_.empty(); ++attempt) {
             if (attempt == 1000) throw std::runtime_error("no temporary folder");
-            const std::string name = "mirotaba-test-" + std::to_string(ProcessId()) + "-" + std::to_string(count++) +
-                                     "-" + std::to_string(std::rand());
+            const std::string name = "mirotaba-test-" + std::to_string(ProcessId()) + "-" +
+                                     std::to_string(count++) + "-" + std::to_string(std::rand());
             std::error_code ec;
             if (std::filesystem::create_directory(base / name, ec)) path_ = Utf8(base / name);
         }
@@ -55,16 +59,21 @@ public:
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::permissions(Fs(path_), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(Fs(path_), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(Fs(path_), ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     // The folder, with a closing separator (the system's own).
-    std::string Path() const { return path_ + kPathSeparator; }
+    std::string Path() const {
+        return path_ + kPathSeparator;
+    }
     // A path inside the folder.
-    std::string File(std::string_view name) const { return Path() + std::string(name); }
+    std::string File(std::string_view name) const {
+        return Path() + std::string(name);
+    }
 
 private:
     std::string path_;
@@ -92,7 +101,9 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(Fs(path)); }
+inline bool Exists(const std::string& path) {
+    return std::filesystem::exists(Fs(path));
+}
 
 #ifdef MIROTABA_TEST_DATA
 // A fixture file below tests/data, named by its relative path ("app/order_data.txt"), and its bytes.
