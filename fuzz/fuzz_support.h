@@ -2,9 +2,13 @@
 // Shared by the fuzz targets: splitting one input into parts, a scratch folder per process,
 // the count of open file descriptors, a small CSV splitter and the check that stops a run.
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -76,10 +80,19 @@ class Scratch {
 
   private:
     Scratch() {
+#ifdef _WIN32
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("mirotaba-fuzz-" + std::to_string(::_getpid()));
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        if (!std::filesystem::create_directory(folder, ec)) std::abort();
+        path_ = folder.u8string() + "/";
+#else
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/mirotaba-fuzz-XXXXXX";
         if (!::mkdtemp(tmpl.data())) std::abort();
         path_ = tmpl + "/";
+#endif
     }
     std::string path_;
 };
@@ -102,15 +115,17 @@ inline bool GetFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-// The number of open file descriptors of this process.
+// The number of open file descriptors of this process (0 where the system does not tell).
 inline int OpenDescriptors() {
     int count = 0;
+#ifndef _WIN32
     if (DIR* dir = ::opendir("/proc/self/fd")) {
         while (const dirent* e = ::readdir(dir)) {
             if (e->d_name[0] != '.') ++count;
         }
         ::closedir(dir);
     }
+#endif
     return count;
 }
 

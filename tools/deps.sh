@@ -1,5 +1,6 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh and test.sh (mirotaba_install_deps), and by tools/test-windows.sh
+# (mirotaba_install_windows_deps: the Windows cross compiler, Wine and GoogleTest's sources).
 
 MIROTABA_PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -12,9 +13,19 @@ MIROTABA_PACKAGES=(
   gnucobol3
 )
 
+# The Windows build: MinGW-w64 with POSIX threads, Wine to run its tests, GoogleTest built from
+# Debian's sources (/usr/src/googletest).
+MIROTABA_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix
+  wine wine64
+  googletest
+)
+
+# The packages of the list named (MIROTABA_PACKAGES unless told) that are not installed.
 mirotaba_missing_packages() {
+  local -n wanted=${1:-MIROTABA_PACKAGES}
   local pkg missing=()
-  for pkg in "${MIROTABA_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
@@ -24,7 +35,7 @@ mirotaba_missing_packages() {
 
 mirotaba_install_deps() {
   local missing
-  missing=$(mirotaba_missing_packages)
+  missing=$(mirotaba_missing_packages "${1:-MIROTABA_PACKAGES}")
   [[ -z "$missing" ]] && return 0
   echo "Installing: $missing"
   local sudo=()
@@ -37,4 +48,8 @@ mirotaba_install_deps() {
   # shellcheck disable=SC2086
   "${sudo[@]}" apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends $missing
+}
+
+mirotaba_install_windows_deps() {
+  mirotaba_install_deps MIROTABA_WINDOWS_PACKAGES
 }

@@ -224,7 +224,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) {
     // A dropped folder may come with a closing separator ("/data/"): its COPY clause is named
     // after the folder's name ("/data.txt").
     std::string dropped = files.front();
-    while (dropped.size() > 1 && dropped.back() == kPathSeparator) dropped.pop_back();
+    while (dropped.size() > 1 && IsPathSeparator(dropped.back())) dropped.pop_back();
     ConvertWithCopyClause(dropped);
 }
 

@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -13,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
+#include "common/native.h"
 #include "common/paths.h"
 #include "common/window_model.h"
 #include "common/window_ops.h"
@@ -491,7 +490,7 @@ const std::string& UsageText() {
 CliEnvironment DefaultEnvironment() {
     CliEnvironment env;
     env.defaultSettingsPath = ExtractFilePath(ExecutablePath()) + "mirotaba.ini";
-    env.showProgress = ::isatty(STDERR_FILENO) == 1;
+    env.showProgress = IsTerminal(2);
     return env;
 }
 

@@ -1,25 +1,240 @@
 #include "common/fileio.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+// The other Windows headers need windows.h first.
+// clang-format off
+#include <windows.h>
+#include <io.h>
+#include <process.h>
+// clang-format on
+#undef CreateDirectory  // the macro would rename io::CreateDirectory
+#else
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/native.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 
 namespace mirotaba::io {
 
 namespace {
+
+// ---- The system calls the layer makes, one spelling for both systems. On Windows names go
+// to the wide calls (UTF-16), files are always binary and 64-bit sizes and offsets are used.
+
+#ifdef _WIN32
+
+using FileStatus = struct _stat64;
+
+// The errno value for a Windows error code.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_CURRENT_DIRECTORY:
+            return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+        case ERROR_DIRECTORY:
+            return EINVAL;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+
+// The path without closing separators, which the system's status calls refuse on folders; a
+// root ("Z:\\", "\\") keeps its own.
+std::wstring StatusName(const std::string& path) {
+    std::string name = path;
+    while (name.size() > 1 && IsPathSeparator(name.back()) && name[name.size() - 2] != ':') name.pop_back();
+    if (name.size() == 2 && name[1] == ':') name += '.';  // "Z:" is the current folder of drive Z
+    return WidePath(name);
+}
+
+int StatPath(const std::string& path, FileStatus& st) {
+    return ::_wstat64(StatusName(path).c_str(), &st);
+}
+int StatOpen(int fd, FileStatus& st) {
+    return ::_fstat64(fd, &st);
+}
+bool IsDir(const FileStatus& st) {
+    return (st.st_mode & _S_IFMT) == _S_IFDIR;
+}
+bool IsRegularFile(const FileStatus& st) {
+    return (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+int RemoveFile(const std::string& path) {
+    return ::_wunlink(WidePath(path).c_str());
+}
+int CloseFile(int fd) {
+    return ::_close(fd);
+}
+long ProcessId() {
+    return ::_getpid();
+}
+
+// Opens a file with Windows' own call and gives it a C runtime descriptor (binary, not
+// inherited). Others may read, and may delete: an interrupt removes a temporary still open.
+int OpenHandle(const std::string& path, DWORD access, DWORD disposition, int flags) {
+    const HANDLE h =
+        ::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // A folder cannot be opened as a file.
+        const DWORD attributes = ::GetFileAttributesW(StatusName(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            errno = EISDIR;
+        } else {
+            errno = ErrnoOf(error);
+        }
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), flags | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+int OpenForReading(const std::string& path) {
+    return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+}
+int CreateForWriting(const std::string& path, bool replace) {
+    return OpenHandle(path, GENERIC_WRITE, replace ? CREATE_ALWAYS : CREATE_NEW, _O_WRONLY);
+}
+
+// Reads and writes in pieces the runtime's int counts can take.
+constexpr size_t kLargestPiece = 1 << 30;
+long long ReadSome(int fd, char* buffer, size_t n) {
+    return ::_read(fd, buffer, static_cast<unsigned>(n < kLargestPiece ? n : kLargestPiece));
+}
+long long WriteSome(int fd, const char* data, size_t n) {
+    return ::_write(fd, data, static_cast<unsigned>(n < kLargestPiece ? n : kLargestPiece));
+}
+long long SeekTo(int fd, uint64_t offset) {
+    return ::_lseeki64(fd, static_cast<long long>(offset), SEEK_SET);
+}
+void SyncFile(int fd) {
+    ::_commit(fd);
+}
+
+// 0 when the file may be written, else the errno value why not.
+int WriteAccess(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(StatusName(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
+}
+
+// Puts temp in place of target, replacing it, and on disk before the call returns.
+int MoveOver(const std::string& temp, const std::string& target) {
+    if (::MoveFileExW(WidePath(temp).c_str(), WidePath(target).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    return ErrnoOf(::GetLastError());
+}
+
+#else
+
+using FileStatus = struct stat;
+
+int StatPath(const std::string& path, FileStatus& st) {
+    return ::stat(path.c_str(), &st);
+}
+int StatOpen(int fd, FileStatus& st) {
+    return ::fstat(fd, &st);
+}
+bool IsDir(const FileStatus& st) {
+    return S_ISDIR(st.st_mode);
+}
+bool IsRegularFile(const FileStatus& st) {
+    return S_ISREG(st.st_mode);
+}
+int RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+int CloseFile(int fd) {
+    return ::close(fd);
+}
+long ProcessId() {
+    return static_cast<long>(::getpid());
+}
+
+// Without O_NONBLOCK a pipe that has no writer would hold the open forever; blocking reads are
+// restored once it is open.
+int OpenForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fd;
+    FileStatus st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int CreateForWriting(const std::string& path, bool replace) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | (replace ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0666);
+}
+
+long long ReadSome(int fd, char* buffer, size_t n) {
+    return ::read(fd, buffer, n);
+}
+long long WriteSome(int fd, const char* data, size_t n) {
+    return ::write(fd, data, n);
+}
+long long SeekTo(int fd, uint64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+}
+void SyncFile(int fd) {
+    ::fsync(fd);
+}
+
+int WriteAccess(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+int MoveOver(const std::string& temp, const std::string& target) {
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+#endif
 
 constexpr size_t kOutputBuffer = 1 << 20;
 
@@ -46,8 +261,9 @@ std::atomic<char*> temporaries[kTemporarySlots];
 // Enters a temporary's name; its slot, or -1 when the list is full (the file is then only
 // removed by its set).
 int RegisterTemporary(const std::string& path) {
-    char* copy = ::strdup(path.c_str());
+    char* copy = static_cast<char*>(std::malloc(path.size() + 1));
     if (!copy) return -1;
+    std::memcpy(copy, path.c_str(), path.size() + 1);
     for (int i = 0; i < kTemporarySlots; ++i) {
         char* expected = nullptr;
         if (temporaries[i].compare_exchange_strong(expected, copy)) return i;
@@ -61,22 +277,35 @@ void UnregisterTemporary(int slot) {
     std::free(temporaries[slot].exchange(nullptr));
 }
 
+#ifdef _WIN32
+// Ctrl-C and Ctrl-Break come on a thread of their own, which may convert names; closing the
+// console window, logging off or shutting down count as a termination.
+BOOL WINAPI RemoveTemporariesAndExit(DWORD event) {
+    for (std::atomic<char*>& entry : temporaries) {
+        if (const char* path = entry.load()) ::DeleteFileW(WidePath(path).c_str());
+    }
+    ::ExitProcess(event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+}
+#else
 extern "C" void RemoveTemporariesAndExit(int signal) {
     for (std::atomic<char*>& entry : temporaries) {
         if (const char* path = entry.load()) ::unlink(path);
     }
     ::_exit(128 + signal);
 }
+#endif
 
 // Renames the temporary over target, keeping the permissions of the file it replaces; name is
 // the final name as errors give it. The temporary is removed when the rename fails.
 void ReplaceWith(const std::string& temp, const std::string& target, const std::string& name) {
+#ifndef _WIN32
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
+#endif
     int code = Injected(Op::Rename, name);
-    if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
+    if (code == 0) code = MoveOver(temp, target);
     if (code != 0) {
-        ::unlink(temp.c_str());
+        RemoveFile(temp);
         Fail(Op::Rename, name, code);
     }
 }
@@ -93,7 +322,9 @@ std::string ErrorReason(int code) {
         case EROFS:
             return "File access denied";
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
             return "Disk full";
         case EISDIR:
             return "Is a folder";
@@ -141,29 +372,21 @@ int InputFile::TryOpen(const std::string& path) {
     Close();
     path_ = path;
     if (int code = Injected(Op::Open, path)) return code;
-    // Without O_NONBLOCK a pipe that has no writer would hold the open forever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = OpenForReading(path);
     if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
     return 0;
 }
 
 bool InputFile::IsRegular() const {
-    struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    FileStatus st{};
+    return fd_ >= 0 && StatOpen(fd_, st) == 0 && IsRegularFile(st);
 }
 
 size_t InputFile::Read(char* buffer, size_t n) {
     if (int code = Injected(Op::Read, path_)) Fail(Op::Read, path_, code);
     for (;;) {
-        ssize_t got = ::read(fd_, buffer, n);
+        const long long got = ReadSome(fd_, buffer, n);
         if (got >= 0) return static_cast<size_t>(got);
         if (errno != EINTR) Fail(Op::Read, path_, errno);
     }
@@ -174,17 +397,17 @@ void InputFile::Rewind() {
 }
 
 void InputFile::Seek(uint64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(Op::Read, path_, errno);
+    if (SeekTo(fd_, offset) < 0) Fail(Op::Read, path_, errno);
 }
 
 uint64_t InputFile::Size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    FileStatus st{};
+    if (fd_ < 0 || StatOpen(fd_, st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
 }
 
 void InputFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseFile(fd_);
     fd_ = -1;
 }
 
@@ -201,7 +424,7 @@ OutputFile::~OutputFile() {
         } catch (const FileError&) {
             // Closing without a report: the owner already failed or chose not to close.
         }
-        ::close(fd_);
+        CloseFile(fd_);
     }
 }
 
@@ -210,15 +433,14 @@ int OutputFile::TryCreate(const std::string& path) {
 }
 
 int OutputFile::TryCreateAt(const std::string& path, const std::string& diskPath) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseFile(fd_);
     fd_ = -1;
     used_ = 0;
     path_ = path;
     diskPath_ = diskPath;
     if (int code = Injected(Op::Create, path)) return code;
     // A temporary name is always a new file: another run's temporary is never taken over.
-    const int replace = diskPath == path ? O_TRUNC : O_EXCL;
-    int fd = ::open(diskPath.c_str(), O_WRONLY | O_CREAT | replace | O_CLOEXEC, 0666);
+    int fd = CreateForWriting(diskPath, diskPath == path);
     if (fd < 0) return errno;
     fd_ = fd;
     if (!buffer_) {
@@ -251,7 +473,7 @@ void OutputFile::FlushData(const char* p, size_t left) {
     if (left == 0) return;
     if (int code = Injected(Op::Write, path_)) Fail(Op::Write, path_, code);
     while (left > 0) {
-        ssize_t put = ::write(fd_, p, left);
+        const long long put = WriteSome(fd_, p, left);
         if (put < 0) {
             if (errno == EINTR) continue;
             Fail(Op::Write, path_, errno);
@@ -267,7 +489,7 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Sync() {
-    if (fd_ >= 0) ::fsync(fd_);
+    if (fd_ >= 0) SyncFile(fd_);
 }
 
 void OutputFile::Close() {
@@ -275,11 +497,11 @@ void OutputFile::Close() {
     try {
         Flush();
     } catch (...) {
-        ::close(fd_);
+        CloseFile(fd_);
         fd_ = -1;
         throw;
     }
-    int rc = ::close(fd_);
+    int rc = CloseFile(fd_);
     fd_ = -1;
     if (rc != 0 && errno != EINTR) Fail(Op::Flush, path_, errno);
 }
@@ -295,14 +517,14 @@ int OutputSet::TryAdd(const std::string& path, OutputFile*& file) {
     entry.target = FollowLinks(path);
     // A file that could not be opened for writing is not replaced by a rename either: a folder
     // of that name, a file made read-only.
-    struct stat st {};
-    if (::stat(entry.target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        if (::access(entry.target.c_str(), W_OK) != 0) return errno;
+    FileStatus st{};
+    if (StatPath(entry.target, st) == 0) {
+        if (IsDir(st)) return EISDIR;
+        if (int code = WriteAccess(entry.target)) return code;
     }
     entry.file = std::make_unique<OutputFile>();
     const std::string stem =
-        ExtractFilePath(entry.target) + "." + ExtractFileName(entry.target) + ".tmp-" + IntToStr(::getpid());
+        ExtractFilePath(entry.target) + "." + ExtractFileName(entry.target) + ".tmp-" + IntToStr(ProcessId());
     int code = 0;
     for (int n = 1; n <= 100; ++n) {
         const std::string temp = n == 1 ? stem : stem + "-" + IntToStr(n);
@@ -332,10 +554,15 @@ void OutputSet::Commit() {
         if (entries_.empty()) return;
         // Two runs that commit into one folder take turns, so that neither leaves a mix of the
         // two sets (best effort: a folder that cannot be locked is renamed into all the same).
+        // Windows cannot lock a folder: there the renames go without taking turns.
         std::string folder = ExtractFilePath(entries_.front().target);
         if (folder.empty()) folder = ".";
+#ifdef _WIN32
+        const int lock = -1;
+#else
         const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock >= 0) ::flock(lock, LOCK_EX);
+#endif
         try {
             for (Entry& e : entries_) {
                 ReplaceWith(e.file->DiskPath(), e.target, e.file->Path());
@@ -344,10 +571,10 @@ void OutputSet::Commit() {
                 e.file.reset();
             }
         } catch (...) {
-            if (lock >= 0) ::close(lock);
+            if (lock >= 0) CloseFile(lock);
             throw;
         }
-        if (lock >= 0) ::close(lock);
+        if (lock >= 0) CloseFile(lock);
     } catch (...) {
         Discard();
         throw;
@@ -359,19 +586,23 @@ void OutputSet::Discard() {
     for (Entry& e : entries_) {
         if (!e.file) continue;  // already in place
         const std::string temp = e.file->DiskPath();
-        e.file.reset();
-        ::unlink(temp.c_str());
+        e.file.reset();  // closed before it is removed
+        RemoveFile(temp);
         UnregisterTemporary(e.slot);
     }
     entries_.clear();
 }
 
 void RemoveTemporariesOnInterrupt() {
+#ifdef _WIN32
+    ::SetConsoleCtrlHandler(RemoveTemporariesAndExit, TRUE);
+#else
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndExit;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 // ---- whole files and folders
@@ -392,7 +623,8 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
     // A link stays a link: the file it names is replaced, in that file's folder.
     const std::string target = FollowLinks(path);
     std::string temp =
-        ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp-" + IntToStr(::getpid());
+        ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp-" + IntToStr(ProcessId());
+    std::exception_ptr failure;
     {
         OutputFile out(temp);
         try {
@@ -402,18 +634,38 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
             out.Sync();
             out.Close();
         } catch (...) {
-            ::unlink(temp.c_str());
-            throw;
+            failure = std::current_exception();
         }
+    }
+    if (failure) {
+        RemoveFile(temp);  // closed first: Windows removes no open file
+        std::rethrow_exception(failure);
     }
     ReplaceWith(temp, target, path);
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    FileStatus st{};
+    return StatPath(path, st) == 0 && !IsDir(st);
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+    FileStatus st{};
+    if (StatPath(path, st) != 0) return false;
+#ifdef _WIN32
+    return WriteAccess(path) != 0;
+#else
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
+#endif
+}
+
+#ifdef _WIN32
+// Windows programs meet links rarely; a name is taken as it is there.
+std::string FollowLinks(const std::string& path) {
+    return path;
+}
+#else
 std::string FollowLinks(const std::string& path) {
     std::string current = path;
     // As many links as the system itself follows in one name.
@@ -433,25 +685,69 @@ std::string FollowLinks(const std::string& path) {
     }
     return current;
 }
+#endif
 
 namespace {
 
-// What a name reaches: an existing file's device and inode, or for a name not in use its
-// folder's device and inode and the name.
+// What a name reaches: an existing file's device and inode (on Windows its volume's serial
+// number and its file index), or for a name not in use its folder's and the name.
 struct Identity {
     bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     std::string name;
 };
 
+#ifdef _WIN32
+bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
+    // Backup semantics open folders too; no access is asked for, so nothing is kept from others.
+    const HANDLE h =
+        ::CreateFileW(StatusName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+    ::CloseHandle(h);
+    device = info.dwVolumeSerialNumber;
+    inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return ok;
+}
+
+// Windows names are the same whatever their letters' case.
+bool SameName(const std::string& a, const std::string& b) {
+    const std::wstring x = WidePath(a);
+    const std::wstring y = WidePath(b);
+    return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                                  static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+#else
+bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = static_cast<uint64_t>(st.st_dev);
+    inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a == b;
+}
+#endif
+
 Identity IdentityOf(const std::string& path) {
     const std::string target = FollowLinks(path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) return {true, st.st_dev, st.st_ino, std::string()};
+    Identity id;
+    if (FileIdentity(target, id.device, id.inode)) {
+        id.known = true;
+        return id;
+    }
     std::string folder = ExtractFilePath(target);
     if (folder.empty()) folder = ".";
-    if (::stat(folder.c_str(), &st) == 0) return {true, st.st_dev, st.st_ino, ExtractFileName(target)};
+    if (FileIdentity(folder, id.device, id.inode)) {
+        id.known = true;
+        id.name = ExtractFileName(target);
+        return id;
+    }
     return {};
 }
 
@@ -460,17 +756,21 @@ Identity IdentityOf(const std::string& path) {
 bool SameFile(const std::string& a, const std::string& b) {
     const Identity x = IdentityOf(a);
     const Identity y = IdentityOf(b);
-    return x.known && y.known && x.device == y.device && x.inode == y.inode && x.name == y.name;
+    return x.known && y.known && x.device == y.device && x.inode == y.inode && SameName(x.name, y.name);
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileStatus st{};
+    return StatPath(path, st) == 0 && IsDir(st);
 }
 
 bool CreateDirectory(const std::string& path) {
     if (Injected(Op::CreateDir, path)) return false;
+#ifdef _WIN32
+    return ::_wmkdir(WidePath(path).c_str()) == 0;
+#else
     return ::mkdir(path.c_str(), 0777) == 0;
+#endif
 }
 
 }  // namespace mirotaba::io

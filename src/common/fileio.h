@@ -143,9 +143,13 @@ std::string ReadWholeFile(const std::string& path);
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);       // a file, not a folder
+// A file that exists and that the program may not change: no write permission at all (a
+// read-only file on Windows), or none for this user.
+bool IsReadOnlyFile(const std::string& path);
 bool DirectoryExists(const std::string& path);  // a folder
 // Both names reach one file, after following links: an existing file by its device and inode
-// (hard links included), a name not yet used by its folder's identity and the name.
+// (hard links included; on Windows its volume and file index), a name not yet used by its
+// folder's identity and the name (on Windows whatever the case of its letters).
 bool SameFile(const std::string& a, const std::string& b);
 // The path a name reaches after following the links it names (not those of its folders); the
 // path itself when it is no link.

@@ -1,13 +1,21 @@
 #pragma once
-// File names: folders, names and extensions of native paths ("/" separates folders), and
-// the files beside the executable.
+// File names: folders, names and extensions of native paths, and the files beside the
+// executable. "/" separates folders; on Windows "\\" does too, and the colon of a drive ("Z:")
+// ends the folder part.
 
 #include <string>
 #include <string_view>
 
 namespace mirotaba {
 
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';  // the separator that joins
+#else
 constexpr char kPathSeparator = '/';
+#endif
+
+// Whether c separates folders ("/", and "\\" on Windows).
+bool IsPathSeparator(char c);
 
 // The folder part of a path, up to and including its last separator ("" when it has none).
 std::string ExtractFilePath(std::string_view path);

@@ -1,6 +1,9 @@
 #include "convert/ebcdic.h"
 
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define MIROTABA_HAVE_ICONV 1
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +41,12 @@ constexpr CodePageName kCodePages[] = {
     {"ebcdic-037", EbcdicCodePage::Cp037, "IBM037"},
 };
 
+std::string NoTableText(const CodePageName& name) {
+    return Sjis("コードページ ") + name.iconvName + Sjis(" から Shift_JIS への変換表がありません (iconv が対応していません)");
+}
+
+#ifdef MIROTABA_HAVE_ICONV
+
 // Converts in as one piece from the initial shift state; the bytes written, or -1 when iconv
 // refuses it.
 int Convert(iconv_t cd, const char* in, size_t inBytes, char* out, size_t outBytes) {
@@ -53,10 +62,7 @@ int Convert(iconv_t cd, const char* in, size_t inBytes, char* out, size_t outByt
 
 std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
     iconv_t cd = iconv_open("CP932", name.iconvName);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw AppError(Sjis("コードページ ") + name.iconvName +
-                       Sjis(" から Shift_JIS への変換表がありません (iconv が対応していません)"));
-    }
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw AppError(NoTableText(name));
     auto tables = std::make_unique<EbcdicTables>();
     tables->doubleByte = name.codePage != EbcdicCodePage::Cp037;
     char out[16];
@@ -88,6 +94,27 @@ std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
     iconv_close(cd);
     return tables;
 }
+
+#else
+
+// A system without iconv (MinGW) has no tables to build them from.
+std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
+    throw AppError(NoTableText(name));
+}
+
+#endif
+
+}  // namespace
+
+bool SystemHasEbcdicTables() {
+#ifdef MIROTABA_HAVE_ICONV
+    return true;
+#else
+    return false;
+#endif
+}
+
+namespace {
 
 int32_t BinaryBytes(int32_t digits) {
     return digits <= 4 ? 2 : digits <= 9 ? 4 : 8;

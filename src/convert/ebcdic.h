@@ -45,6 +45,10 @@ struct EbcdicTables {
     bool doubleByte = false;
 };
 
+// Whether the tables can be built here: they come from the system's iconv (glibc has it; MinGW
+// does not).
+bool SystemHasEbcdicTables();
+
 // The tables of a code page (not None). Throws AppError when iconv does not know the code page.
 const EbcdicTables& TablesFor(EbcdicCodePage codePage);
 

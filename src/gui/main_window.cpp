@@ -124,8 +124,10 @@ Edit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
     return edit;
 }
 
+// The program's names are UTF-8 on every system (on Windows too, where the file layer makes
+// the wide calls), not the 8-bit code page QFile::encodeName would give there.
 std::string NativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toUtf8().toStdString();
 }
 
 }  // namespace
@@ -142,11 +144,11 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
-    if (!request.initialDir.empty()) dialog.setDirectory(QFile::decodeName(request.initialDir.c_str()));
-    if (!request.fileName.empty()) dialog.selectFile(QFile::decodeName(request.fileName.c_str()));
+    if (!request.initialDir.empty()) dialog.setDirectory(QString::fromUtf8(request.initialDir.c_str()));
+    if (!request.fileName.empty()) dialog.selectFile(QString::fromUtf8(request.fileName.c_str()));
     std::string suffix = request.defaultExt;
     if (!suffix.empty() && suffix.front() == '.') suffix.erase(0, 1);
-    dialog.setDefaultSuffix(QFile::decodeName(suffix.c_str()));
+    dialog.setDefaultSuffix(QString::fromUtf8(suffix.c_str()));
 }
 
 MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindow(parent) {
@@ -312,7 +314,7 @@ void MainWindow::ShowRecentFiles() {
             QAction* action = group.files[i];
             action->setVisible(i < files.size());
             if (i >= files.size()) continue;
-            QString path = QFile::decodeName(files[i].c_str());
+            QString path = QString::fromUtf8(files[i].c_str());
             action->setToolTip(path);
             path.replace(QLatin1Char('&'), QStringLiteral("&&"));
             action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
@@ -702,7 +704,7 @@ bool MainWindow::OpenUrl(const QUrl& url) {
 // The help file opens in the system's viewer; when the system has none, in a viewer of the
 // program's own (it is HTML the program ships); when even that cannot read it, a message says so.
 void MainWindow::OpenDocument(const std::string& path) {
-    const QString file = QFile::decodeName(path.c_str());
+    const QString file = QString::fromUtf8(path.c_str());
     if (OpenUrl(QUrl::fromLocalFile(file))) return;
     if (ShowHelpViewer(file)) return;
     ShowMessage(Sjis("説明書 ") + PathToSjis(ExtractFileName(path)) + Sjis(" を開けません"));

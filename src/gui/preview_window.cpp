@@ -17,7 +17,7 @@ namespace mirotaba::gui {
 namespace {
 
 QString FileName(const std::string& path) {
-    return QFile::decodeName(ExtractFileName(path).c_str());
+    return QString::fromUtf8(ExtractFileName(path).c_str());
 }
 
 QString SummaryText(const RecordPreview& preview) {

@@ -1,8 +1,5 @@
 #include "settings/ini_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -67,15 +64,6 @@ std::string_view ValueOf(std::string_view line, size_t equals) {
         v = v.substr(1, v.size() - 2);
     }
     return v.substr(0, IniFile::kMaxValueLength);
-}
-
-// A file that exists and that the program may not change: no write permission at all (as a
-// read-only file on Windows), or none for this user.
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
 }
 
 }  // namespace
@@ -221,7 +209,7 @@ void IniFile::Commit(std::vector<Line> lines) {
     for (const Line& line : lines) text.append(line.text).append(line.end);
     text.append(tail_);
     bool written = false;
-    if (readError_ == 0 && !IsReadOnlyFile(path_)) {
+    if (readError_ == 0 && !io::IsReadOnlyFile(path_)) {
         try {
             io::WriteFileAtomically(path_, text);
             written = true;

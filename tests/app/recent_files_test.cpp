@@ -27,14 +27,20 @@ TEST(RecentFiles, NewestFirstEightAtMostAndEachFileOnce) {
               (std::vector<std::string>{files[9], files[8], files[7], files[6], files[5], files[4], files[3],
                                         files[2]}));
 
-    // Another name of a listed file (a link, a path through "..") replaces its entry.
-    std::filesystem::create_symlink(files[5], dir.File("link.txt"));
+    // Another name of a listed file (a link, a path through "..") replaces its entry. Windows takes
+    // links as names of their own (and making one needs a privilege): a second path stands in.
     std::filesystem::create_directories(dir.File("sub"));
-    recent.Add(RecentKind::Data, dir.File("link.txt"), ini);
+#ifdef _WIN32
+    const std::string link = dir.File("sub/../f5.txt");
+#else
+    const std::string link = dir.File("link.txt");
+    std::filesystem::create_symlink(files[5], link);
+#endif
+    recent.Add(RecentKind::Data, link, ini);
     recent.Add(RecentKind::Data, dir.File("sub/../f3.txt"), ini);
     recent.Add(RecentKind::Data, files[9], ini);
     EXPECT_EQ(recent.Files(RecentKind::Data),
-              (std::vector<std::string>{files[9], dir.File("sub/../f3.txt"), dir.File("link.txt"), files[8],
+              (std::vector<std::string>{files[9], dir.File("sub/../f3.txt"), link, files[8],
                                         files[7], files[6], files[4], files[2]}));
 
     // The kinds keep lists of their own; a file that is gone can be taken out.

@@ -182,6 +182,9 @@ TEST(RecordPreview, PackedHalfBytesThatAreNoDigitOrSignAreMarked) {
 }
 
 TEST(RecordPreview, APipeIsNoDataFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in folders";
+#else
     TempDir dir;
     const std::string pipe = dir.File("p.dat");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -192,6 +195,7 @@ TEST(RecordPreview, APipeIsNoDataFile) {
     } catch (const AppError& e) {
         EXPECT_EQ(std::string(e.what()), NotRegularFileText(pipe));
     }
+#endif
 }
 
 TEST(SplitCsvLine, UndoesTheQuotingOfTheCsvFile) {

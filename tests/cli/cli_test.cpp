@@ -1,9 +1,11 @@
 #include "cli/cli.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "convert/ebcdic.h"
 #include "support/cli_run.h"
+#include "support/program.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -38,7 +42,7 @@ struct Workspace {
     TempDir dir;
     Workspace() {
         for (const auto& e : std::filesystem::directory_iterator(kFixtures)) {
-            std::filesystem::copy_file(e.path(), dir.File(e.path().filename().string()));
+            std::filesystem::copy_file(e.path(), test::Fs(dir.File(test::Utf8(e.path().filename()))));
         }
     }
     std::string File(const std::string& name) const { return dir.File(name); }
@@ -142,7 +146,7 @@ TEST_P(Convert, ConvertsAndReports) {
     EXPECT_EQ(o.err, expectedErr);
     EXPECT_EQ(o.status, c.status);
     std::string expectedOut;
-    for (const std::string& name : c.written) expectedOut += ws.File(name) + "\n";
+    for (const std::string& name : c.written) expectedOut += ws.File(test::NativeName(name)) + "\n";
     EXPECT_EQ(o.out, expectedOut);
     for (const auto& [name, content] : c.files) {
         EXPECT_EQ(ReadFile(ws.File(name)), content) << name;
@@ -296,6 +300,9 @@ TEST(Convert, NoOutputReplacesAnInput) {
 
 // The CSV and the EQ folder are one folder through a link: the two outputs would be one file.
 TEST(Convert, OutputsThatAreOneFileThroughALinkAreRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: making a link needs a privilege, and the program takes links as names there";
+#endif
     TempDir dir;
     WriteFile(dir.File("s.ini"),
               "[SavePath]\r\nSameDirectory=0\r\nDifferentNameByFileType=0\r\nKanjiTextPath=t\r\nCSVPath=c\r\n"
@@ -405,6 +412,7 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.more.empty() && !SystemHasEbcdicTables()) continue;  // no iconv to build the tables from
         TempDir dir;
         for (const auto& [name, bytes] : c.files) WriteFile(dir.File(name), bytes);
         auto run = [&](const std::string& range) {
@@ -472,15 +480,16 @@ TEST(Convert, StandardOutputThatCannotBeWrittenFails) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "mirotaba-cli: cannot write to standard output\n");
 
-    // The program itself, as a shell runs it.
-    const std::string command =
-        "cd '" + ws.dir.Path() +
-        "' && '" MIROTABA_CLI_PROGRAM
-        "' --settings settings.ini convert --layout layout.cfg D01.txt >/dev/full 2>err.txt";
-    const int rc = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(rc));
-    EXPECT_EQ(WEXITSTATUS(rc), 1);
-    EXPECT_EQ(ReadFile(ws.File("err.txt")), "mirotaba-cli: cannot write to standard output\n");
+    // The program itself, its standard output a full disk.
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no full device (/dev/full) to give the program as its standard output";
+#else
+    const test::ProgramRun run = test::RunProgram(
+        {MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
+        ws.dir.Path(), "/dev/full", "err.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")), "mirotaba-cli: cannot write to standard output\n");
+#endif
 }
 
 // Without --settings the environment's settings file is read; on a terminal the status text
@@ -514,6 +523,9 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
 // known place: its first message goes to a pipe that is already full, while the merged file is
 // being written.
 TEST(Program, InterruptLeavesTheEarlierFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork and no signals to send to another process";
+#else
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         Workspace ws;
@@ -558,39 +570,51 @@ TEST(Program, InterruptLeavesTheEarlierFiles) {
         EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
         EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
     }
+#endif
 }
 
-// The program itself, as a shell runs it.
-TEST(Program, RunsFromTheShell) {
+// The program itself, started in the folder of its files.
+TEST(Program, RunsOnItsOwn) {
     struct Case {
         const char* name;
-        std::string args;
+        std::vector<std::string> args;
+        std::string out;  // the file that takes standard output
         int status;
         std::string err;  // what standard error holds
     };
     Workspace ws;
     for (const Case& c :
-         {Case{"help", "--help >out.txt", 0, ""},
-          Case{"usage_error", "convert", 2, "mirotaba-cli: convert needs at least one data file"},
-          Case{"converts", "--settings settings.ini convert --layout layout.cfg D01.txt", 0, ""},
-          Case{"missing_file", "--settings settings.ini convert --layout layout.cfg gone.txt D01.txt", 1,
+         {Case{"help", {"--help"}, "out.txt", 0, ""},
+          Case{"usage_error",
+               {"convert"},
+               "out-usage.txt",
+               2,
+               "mirotaba-cli: convert needs at least one data file"},
+          Case{"converts",
+               {"--settings", "settings.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
+               "out-converts.txt",
+               0,
+               ""},
+          Case{"missing_file",
+               {"--settings", "settings.ini", "convert", "--layout", "layout.cfg", "gone.txt", "D01.txt"},
+               "out-missing.txt",
+               1,
                "gone.txt: gone.txt を開けません\n"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(ws.File("SJIS-D01.txt"));
-        const std::string command =
-            "cd '" + ws.dir.Path() + "' && '" MIROTABA_CLI_PROGRAM "' " + c.args + " 2>err.txt";
-        const int rc = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(rc));
-        EXPECT_EQ(WEXITSTATUS(rc), c.status);
-        EXPECT_EQ(ReadFile(ws.File("err.txt")).substr(0, c.err.size()), c.err);
+        std::vector<std::string> args = {MIROTABA_CLI_PROGRAM};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::ProgramRun run = test::RunProgram(args, ws.dir.Path(), c.out, "err.txt");
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")).substr(0, c.err.size()), c.err);
         if (c.err.empty()) {
-            EXPECT_EQ(ReadFile(ws.File("err.txt")), "");
+            EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")), "");
         }
         if (c.status == 0 && c.name != std::string("help")) {
             EXPECT_EQ(ReadFile(ws.File("SJIS-D01.txt")), kD01Text);
         }
     }
-    EXPECT_EQ(ReadFile(ws.File("out.txt")), cli::UsageText());
+    EXPECT_EQ(test::ReadStreamFile(ws.File("out.txt")), cli::UsageText());
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include "cli/cli.h"
 #include "common/cp932.h"
+#include "convert/ebcdic.h"
+#include "common/paths.h"
 #include "support/cli_run.h"
+#include "support/program.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -194,6 +197,7 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
 // The EBCDIC sample (code page 930, one binary copy of the data set) converts with its own COPY
 // clause: kanji, mixed text, zoned, packed and binary fields, no .bin and no .tmp.
 TEST(CliCopybook, EbcdicSampleConverts) {
+    if (!SystemHasEbcdicTables()) GTEST_SKIP() << "this system has no iconv to build the EBCDIC tables from";
     TempDir dir;
     for (const char* name : {"orders930.txt", "orders930.dat"}) {
         std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name, dir.File(name));
@@ -269,6 +273,64 @@ TEST(CliCopybook, Utf8OutputIsTheShiftJisOutputConverted) {
         const std::string mark = c.bom ? bom : "";
         EXPECT_EQ(ReadFile(ws.File("orders-UTF8.csv")), mark + iconvUtf8("orders-SJIS.csv"));
         EXPECT_EQ(ReadFile(ws.File("EQ-orders-UTF8.csv")), mark + iconvUtf8("EQ-orders-SJIS.csv"));
+    }
+}
+
+// The program converts the sample to the same bytes on every system, however the path of the
+// data file is spelled, in a folder with a Japanese name. The outputs in tests/data/examples/
+// are those of the Linux build.
+TEST(CliProgram, SampleConvertsToTheSameBytesByEverySpelling) {
+    const char* const kOutputs[] = {"SJIS-orders.txt", "orders-SJIS.csv", "EQ-orders-SJIS.csv"};
+    TempDir dir;
+    const std::string folder = dir.File("受注");
+    std::filesystem::create_directory(test::Fs(folder));
+    for (const char* name : {"orders.txt", "orders.dat", "orders.bin"}) {
+        std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name,
+                                   test::Fs(folder + kPathSeparator + name));
+    }
+    struct Spelling {
+        const char* name;
+        std::string path;
+        std::string cwd;  // where the program starts
+    };
+    const std::string root = dir.Path();
+#ifdef _WIN32
+    auto forward = [](std::string p) {
+        for (char& c : p) c = c == '\\' ? '/' : c;
+        return p;
+    };
+    const std::string drive = root.substr(0, 2);  // "C:", the drive of the temporary folder
+    const std::vector<Spelling> spellings = {
+        {"relative", "受注\\orders.dat", root},
+        {"absolute", folder + "\\orders.dat", root},
+        {"forward_slashes", forward(folder) + "/orders.dat", root},
+        {"mixed", root + "受注/orders.dat", root},
+        {"drive_relative", drive + "orders.dat", folder},
+        {"long_path_prefix", "\\\\?\\" + folder + "\\orders.dat", root},
+    };
+#else
+    const std::vector<Spelling> spellings = {
+        {"relative", "受注/orders.dat", root},
+        {"absolute", folder + "/orders.dat", root},
+        {"doubled_separators", "./受注//orders.dat", root},
+    };
+#endif
+    for (const Spelling& s : spellings) {
+        SCOPED_TRACE(s.name);
+        for (const char* output : kOutputs)
+            std::filesystem::remove(test::Fs(folder + kPathSeparator + output));
+        const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "convert", s.path}, s.cwd,
+                                                      root + "out.txt", root + "err.txt");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(test::ReadStreamFile(root + "err.txt"), "");
+        std::string named;
+        for (const char* output : kOutputs) {
+            EXPECT_EQ(ReadFile(folder + kPathSeparator + output),
+                      test::Fixture(std::string("examples/") + output))
+                << output;
+            named += ExtractFilePath(s.path) + output + "\n";
+        }
+        EXPECT_EQ(test::ReadStreamFile(root + "out.txt"), named);
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -41,7 +43,7 @@ TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
         TempDir dir;
         WriteFile(dir.File("a.txt"), "old a");
         WriteFile(dir.File("b.csv"), "old b");
-        ::chmod(dir.File("b.csv").c_str(), 0640);
+        std::filesystem::permissions(dir.File("b.csv"), std::filesystem::perms(0640));
         {
             io::OutputSet set;
             set.Add(dir.File("a.txt")).WriteLine("new a");
@@ -56,9 +58,11 @@ TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
             EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv", "c.csv"}));
             EXPECT_EQ(ReadFile(dir.File("a.txt")), "new a\r\n");
             EXPECT_EQ(ReadFile(dir.File("c.csv")), "new c\r\n");
+#ifndef _WIN32
             struct stat st {};
             ASSERT_EQ(::stat(dir.File("b.csv").c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0640u);  // the permissions of the file it replaced
+#endif
         } else {
             EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv"}));
             EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
@@ -100,12 +104,17 @@ TEST(OutputSet, RefusesAFolderAndAReadOnlyFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("folder.csv"));
     WriteFile(dir.File("locked.txt"), "kept");
-    ::chmod(dir.File("locked.txt").c_str(), 0444);
+    std::filesystem::permissions(dir.File("locked.txt"), std::filesystem::perms(0444));
     io::OutputSet set;
     io::OutputFile* file = nullptr;
     EXPECT_EQ(set.TryAdd(dir.File("folder.csv"), file), EISDIR);
     // (root may write any file)
-    if (::geteuid() != 0) {
+#ifdef _WIN32
+    const bool mayWriteAnyFile = false;
+#else
+    const bool mayWriteAnyFile = ::geteuid() == 0;
+#endif
+    if (!mayWriteAnyFile) {
         EXPECT_EQ(set.TryAdd(dir.File("locked.txt"), file), EACCES);
     }
     set.Discard();
@@ -115,6 +124,9 @@ TEST(OutputSet, RefusesAFolderAndAReadOnlyFile) {
 
 // An output that is a link stays a link: the file it names gets the bytes.
 TEST(OutputSet, WritesThroughALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: making a link needs a privilege, and the program takes links as names there";
+#endif
     TempDir dir;
     std::filesystem::create_directory(dir.File("real"));
     WriteFile(dir.File("real/a.txt"), "old");
@@ -129,6 +141,9 @@ TEST(OutputSet, WritesThroughALink) {
 // SIGINT and SIGTERM remove the temporaries of every set and end with 128 + the signal; the
 // earlier files stay whole.
 TEST(OutputSet, InterruptRemovesTheTemporaries) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork and no SIGTERM; Ctrl-C reaches the console handler instead";
+#else
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TempDir dir;
@@ -153,6 +168,7 @@ TEST(OutputSet, InterruptRemovesTheTemporaries) {
         EXPECT_EQ(Names(dir), std::vector<std::string>{"a.txt"});
         EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
     }
+#endif
 }
 
 // Two names are one file when they reach one file after following links, whether it exists yet
@@ -161,25 +177,49 @@ TEST(SameFile, ComparesWhatTheNamesReach) {
     TempDir dir;
     WriteFile(dir.File("a.txt"), "a");
     std::filesystem::create_hard_link(dir.File("a.txt"), dir.File("hard.txt"));
-    std::filesystem::create_symlink("a.txt", dir.File("soft.txt"));
     std::filesystem::create_directory(dir.File("c"));
-    std::filesystem::create_directory_symlink("c", dir.File("e"));
     struct Case {
         std::string a;
         std::string b;
         bool same;
     };
-    for (const Case& c :
-         {Case{"a.txt", "a.txt", true}, Case{"a.txt", "hard.txt", true}, Case{"a.txt", "soft.txt", true},
-          Case{"a.txt", "c/../a.txt", true}, Case{"c/new.csv", "e/new.csv", true},  // neither exists yet
-          Case{"c/new.csv", "c/other.csv", false}, Case{"a.txt", "c/a.txt", false},
-          Case{"gone/x", "gone/x", false}}) {
+    std::vector<Case> cases = {Case{"a.txt", "a.txt", true},      Case{"a.txt", "hard.txt", true},
+                               Case{"a.txt", "c/../a.txt", true}, Case{"c/new.csv", "c/other.csv", false},
+                               Case{"a.txt", "c/a.txt", false},   Case{"gone/x", "gone/x", false}};
+#ifdef _WIN32
+    // Both separators, and names whatever the case of their letters.
+    cases.push_back(Case{"c\\new.csv", "c/NEW.csv", true});  // neither exists yet
+    cases.push_back(Case{"A.TXT", "a.txt", true});
+#else
+    std::filesystem::create_symlink("a.txt", dir.File("soft.txt"));
+    std::filesystem::create_directory_symlink("c", dir.File("e"));
+    cases.push_back(Case{"a.txt", "soft.txt", true});
+    cases.push_back(Case{"c/new.csv", "e/new.csv", true});  // neither exists yet
+#endif
+    for (const Case& c : cases) {
         EXPECT_EQ(io::SameFile(dir.File(c.a), dir.File(c.b)), c.same) << c.a << " " << c.b;
     }
 }
 
+// A Japanese name is one file by both of its spellings, whether it exists yet or not; the
+// program's names are UTF-8 on every system.
+TEST(SameFile, JapaneseNames) {
+    TempDir dir;
+    std::filesystem::create_directory(test::Fs(dir.File("受注")));
+    WriteFile(dir.File("受注/受注.tmp"), "x");
+    EXPECT_TRUE(io::FileExists(dir.File("受注/受注.tmp")));
+    EXPECT_TRUE(io::DirectoryExists(dir.File("受注")));
+    EXPECT_TRUE(io::SameFile(dir.File("受注/受注.tmp"), dir.File("受注/../受注/受注.tmp")));
+    EXPECT_TRUE(io::SameFile(dir.File("受注/新.csv"), dir.File("受注/新.csv")));
+    EXPECT_FALSE(io::SameFile(dir.File("受注/受注.tmp"), dir.File("受注/新.csv")));
+    EXPECT_EQ(io::ReadWholeFile(dir.File("受注/受注.tmp")), "x");
+}
+
 // A data file that is a pipe opens at once, without a writer, and says it is no regular file.
 TEST(InputFile, PipeOpensWithoutWaitingAndIsNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in folders";
+#else
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
     WriteFile(dir.File("plain"), "x");
@@ -188,13 +228,16 @@ TEST(InputFile, PipeOpensWithoutWaitingAndIsNoRegularFile) {
     EXPECT_FALSE(fifo.IsRegular());
     io::InputFile plain(dir.File("plain"));
     EXPECT_TRUE(plain.IsRegular());
+#endif
 }
 
 // File errors read as the system's own text where no shorter one is known.
 TEST(ErrorText, GivesTheSystemsTextForAnErrorNumber) {
     EXPECT_EQ(io::ErrorText(io::Op::Read, "/d/f", EIO), "Read error on \"/d/f\". Input/output error");
+#ifndef _WIN32  // the Windows C runtime has no text of its own for ELOOP
     EXPECT_EQ(io::ErrorText(io::Op::Open, "/d/f", ELOOP),
               "Cannot open file \"/d/f\". Too many levels of symbolic links");
+#endif
     EXPECT_EQ(io::ErrorText(io::Op::Write, "/d/f", ENOSPC), "Write error on \"/d/f\". Disk full");
     EXPECT_EQ(ExceptionText(std::bad_alloc()), "Cannot allocate memory");
 }

@@ -25,7 +25,11 @@ bool HaveIconv() {
     return std::system("command -v iconv >/dev/null 2>&1") == 0;
 }
 
+#define SKIP_WITHOUT_TABLES() \
+    if (!SystemHasEbcdicTables()) GTEST_SKIP() << "this system has no iconv to build the EBCDIC tables from"
+
 #define SKIP_WITHOUT_ICONV()                                                           \
+    SKIP_WITHOUT_TABLES();                                                             \
     if (!HaveIconv())                                                                  \
     GTEST_SKIP() << "the iconv command is missing: it encodes the records from known " \
                     "values"
@@ -201,6 +205,7 @@ TEST(EbcdicRecords, DecodeEveryFieldKindAsTheMergedRecord) {
 }
 
 TEST(EbcdicRecords, BinaryOverflowIsCountedAsTheMergeCountsItsErrors) {
+    SKIP_WITHOUT_TABLES();
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-037";
     scene.Layout({"S3C", "X1"});
@@ -231,6 +236,7 @@ const std::string kAbOne = "AB\x88\xEA";
 class Boundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(Boundaries, ConvertTheWholeRecordsAndNameWhereTheRestStarts) {
+    SKIP_WITHOUT_TABLES();
     const BoundaryCase& c = GetParam();
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-930";
@@ -357,6 +363,7 @@ TEST(EbcdicRecords, ConvertToTheFilesOfTheTextTransferAndTheMerge) {
 
 // Settings and layouts that raw input cannot take: a message, and no file is written.
 TEST(EbcdicRecords, RefusesWhatItCannotRead) {
+    SKIP_WITHOUT_TABLES();
     const struct {
         const char* input;
         std::vector<std::string> layout;

@@ -1,11 +1,9 @@
-// Hostile inputs end to end: each is given to the mirotaba-cli program as a shell runs it, and to
+// Hostile inputs end to end: each is given to the mirotaba-cli program started on its own, and to
 // the main window's command that reads it. Each must give its message or a correct result. The
 // big inputs are made at test time in a temporary folder.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "faults/fault_fixture.h"
 #include "settings/ini_file.h"
 #include "support/cli_run.h"
+#include "support/program.h"
 
 namespace mirotaba::test {
 namespace {
@@ -49,17 +48,29 @@ const std::string kSettings = "[General]\r\nSameLengthOnly=1\r\n[CSV]\r\nNeedEqF
 const std::string kKanji = "\x30\x21";      // JIS X 0208 row 16, column 1
 const std::string kKanjiSjis = "\x88\x9F";  // the same character in Shift_JIS
 
-// Runs the program in the folder as a shell would, each argument quoted.
-CliOutcome RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "cd '" + dir.Path() + "' && '" MIROTABA_CLI_PROGRAM "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >.out 2>.err";
-    const int rc = std::system(command.c_str());
+// The most memory a program run held, in kilobytes.
+long peakKilobytes = 0;
+
+// Runs the program in the folder.
+CliOutcome RunInFolder(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> line = {MIROTABA_CLI_PROGRAM};
+    line.insert(line.end(), args.begin(), args.end());
+    const ProgramRun run = test::RunProgram(line, dir.Path(), ".out", ".err");
+    peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
     CliOutcome o;
-    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    o.out = ReadFile(dir.File(".out"));
-    o.err = ReadFile(dir.File(".err"));
+    o.status = run.status;
+    o.out = ReadStreamFile(dir.File(".out"));
+    o.err = ReadStreamFile(dir.File(".err"));
     return o;
+}
+
+// A named pipe (false where the system has none).
+bool MakePipe(const std::string& path) {
+#ifdef _WIN32
+    return false;
+#else
+    return ::mkfifo(path.c_str(), 0600) == 0;
+#endif
 }
 
 struct BadInput {
@@ -203,7 +214,7 @@ std::vector<BadInput> Cases() {
          nullptr},
         {"data_file_is_a_pipe_without_writer",
          [](Window& w) {
-             ASSERT_EQ(::mkfifo(w.File("F.txt").c_str(), 0600), 0);
+             ASSERT_TRUE(MakePipe(w.File("F.txt")));
              w.Put("SJIS-F.txt", "old");
              w.Put("F.cfg", "X2\r\n");
          },
@@ -390,12 +401,19 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
     const BadInput& c = GetParam();
+#ifdef _WIN32
+    for (const char* posixOnly :
+         {"data_file_is_a_device", "data_file_is_a_pipe_without_writer", "binary_transfer_is_a_device"}) {
+        if (std::string(c.name) == posixOnly)
+            GTEST_SKIP() << "Windows has no /dev/zero, named pipes or links to make";
+    }
+#endif
     {
         SCOPED_TRACE("mirotaba-cli");
         Window w;
         w.Put("s.ini", kSettings);
         c.make(w);
-        const CliOutcome o = RunProgram(w.dir, c.args);
+        const CliOutcome o = RunInFolder(w.dir, c.args);
         EXPECT_EQ(o.status, c.status) << o.err;
         if (c.status == 0 || !c.err.empty()) {
             EXPECT_EQ(o.err, c.err);
@@ -413,9 +431,7 @@ TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
         c.window(w);
     }
     // Whatever the input, a run keeps to a few times the size of its largest file.
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 2048L * 1024) << "kilobytes at the most of a program run";
+    EXPECT_LT(peakKilobytes, 2048L * 1024) << "kilobytes at the most of a program run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(Cases()),

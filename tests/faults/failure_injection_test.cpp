@@ -4,7 +4,6 @@
 // Every case also checks that no file stays open and that no temporary file is left behind.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -23,7 +22,7 @@ using io::Op;
 
 // The name of the temporary file that replaces name atomically in this process.
 std::string TempOf(const std::string& name) {
-    return "." + name + ".tmp-" + std::to_string(::getpid());
+    return "." + name + ".tmp-" + std::to_string(ProcessId());
 }
 
 struct Scene : Window {
@@ -520,7 +519,7 @@ TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
     if (c.prepare) c.prepare(s);
     s.ops.messages.clear();
     s.ops.errors.clear();
-    const int descriptors = OpenDescriptors();
+    const int openFiles = OpenFileCount();
     {
         InjectedFault fault(c.fault);
         c.command(s);
@@ -536,7 +535,9 @@ TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
         EXPECT_EQ(s.ops.errors.front().first, ExpandDir(c.errorStart, s.dir.Path()));
         EXPECT_EQ(s.ops.errors.front().second, "mirotaba");
     }
-    EXPECT_EQ(OpenDescriptors(), descriptors) << "a file stayed open";
+    if (openFiles >= 0) {
+        EXPECT_EQ(OpenFileCount(), openFiles) << "a file stayed open";
+    }
     for (const std::string& file : FilesBelow(s.dir.Path())) {
         EXPECT_EQ(file.find(".tmp-"), std::string::npos) << file << " left behind";
     }

@@ -2,7 +2,6 @@
 // A main window over the fake screen in a temporary folder, and the file-layer faults of
 // support/fault_hook.h.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,25 +14,17 @@
 #include "support/app_window.h"
 #include "support/fake_window.h"
 #include "support/fault_hook.h"
+#include "support/program.h"
 #include "support/temp_dir.h"
 
 namespace mirotaba::test {
 
-// The number of open file descriptors of this process.
-inline int OpenDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (const dirent* e = ::readdir(dir)) count += e->d_name[0] != '.';
-        ::closedir(dir);
-    }
-    return count;
-}
-
 // Every file below a folder, as paths relative to it, sorted.
 inline std::vector<std::string> FilesBelow(const std::string& folder) {
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), folder).string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Fs(folder))) {
+        if (e.is_regular_file())
+            files.push_back(std::filesystem::relative(e.path(), Fs(folder)).generic_u8string());
     }
     std::sort(files.begin(), files.end());
     return files;

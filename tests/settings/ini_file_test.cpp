@@ -1,8 +1,10 @@
 #include "settings/ini_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -156,6 +158,9 @@ TEST(IniFileRead, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
 // A settings file that is a link (to a shared copy in another folder, through a chain of two
 // links) stays a link: each write replaces the file it names, in that file's folder.
 TEST(IniFileWrite, WritesThroughALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: making a link needs a privilege, and the program takes links as names there";
+#endif
     TempDir dir;
     std::filesystem::create_directory(dir.File("shared"));
     WriteFile(dir.File("shared/real.ini"), "[General]\r\nDisplayLineNum=7\r\n");
@@ -327,7 +332,7 @@ TEST(IniFileWriteFailure, ReadOnlyFileIsNotReplaced) {
     TempDir dir;
     const std::string path = dir.File("a.ini");
     WriteFile(path, "[S]\r\nK=0\r\n");
-    ::chmod(path.c_str(), 0444);
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
     IniFile ini(path);
     ExpectWriteRefused(ini, path);
     EXPECT_EQ(ReadFile(path), "[S]\r\nK=0\r\n");
@@ -356,6 +361,9 @@ TEST(IniFileWriteFailure, FileThatCouldNotBeReadIsNotOverwritten) {
 }
 
 TEST(IniFileWriteFailure, ReadOnlyFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows a read-only folder still takes new files";
+#else
     TempDir dir;
     const std::string folder = dir.File("ro");
     std::filesystem::create_directory(folder);
@@ -370,6 +378,7 @@ TEST(IniFileWriteFailure, ReadOnlyFolder) {
     ExpectWriteRefused(ini, path);
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadFile(path), "[S]\r\nK=0\r\n");
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/fileio.h"
+#include "common/paths.h"
 
 namespace mirotaba::test {
 
@@ -27,7 +28,8 @@ struct Fault {
         : op(op), pathEnd(std::move(pathEnd)), nth(nth), code(code) {}
 
     io::Op op;
-    std::string pathEnd;  // the faulty paths end with this (a name, or part of one; "" for every path)
+    std::string pathEnd;  // the faulty paths end with this (a name, or part of one; "" for every path);
+                          // "/" stands for any separator
     int nth;              // the first faulty operation, counted from 1
     int code;             // the errno value the operations fail with
 };
@@ -44,8 +46,11 @@ class InjectedFault {
   private:
     int Strike(io::Op op, const std::string& path) {
         const std::string& end = fault_.pathEnd;
-        const bool match = op == fault_.op && path.size() >= end.size() &&
-                           path.compare(path.size() - end.size(), end.size(), end) == 0;
+        bool match = op == fault_.op && path.size() >= end.size();
+        for (size_t i = 0; match && i < end.size(); ++i) {
+            const char c = path[path.size() - end.size() + i];
+            match = c == end[i] || (end[i] == '/' && IsPathSeparator(c));
+        }
         if (!match || ++seen_ < fault_.nth) return 0;
         ++struck_;
         return fault_.code;

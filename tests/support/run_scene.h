@@ -52,8 +52,8 @@ struct RunScene {
     std::vector<std::string> Entries() const {
         std::vector<std::string> out;
         const std::string root = dir.Path();
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-            out.push_back(e.path().string().substr(root.size()));
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Fs(root))) {
+            out.push_back(PortableName(Utf8(e.path()).substr(root.size())));
         }
         std::sort(out.begin(), out.end());
         return out;

@@ -1,0 +1,156 @@
+#pragma once
+// Starting a program directly (no shell between), in a folder, with its standard output and
+// error going to files; and the count of open files where the system tells it.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+// The other Windows headers need windows.h first.
+// clang-format off
+#include <windows.h>
+#include <psapi.h>
+// clang-format on
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "common/native.h"
+#include "common/paths.h"
+
+namespace mirotaba::test {
+
+struct ProgramRun {
+    int status = -1;          // the exit status; -1 when it could not start or did not exit
+    long peakKilobytes = -1;  // the most memory it held, -1 when unknown
+};
+
+// Runs args[0] with the other arguments in folder; its standard output and error go to the
+// files outFile and errFile (relative to folder unless absolute), its standard input reads
+// nothing.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder,
+                             const std::string& outFile, const std::string& errFile) {
+    ProgramRun run;
+#ifdef _WIN32
+    auto in = [&](const std::string& name) {
+        const bool absolute =
+            (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
+        return absolute ? name : folder + name;
+    };
+    // Each argument quoted as the C runtime reads it back: backslashes doubled before a quote.
+    std::wstring line;
+    for (const std::string& arg : args) {
+        const std::wstring a = WidePath(arg);
+        line += line.empty() ? L"\"" : L" \"";
+        size_t slashes = 0;
+        for (wchar_t c : a) {
+            if (c == L'\\') {
+                ++slashes;
+            } else {
+                if (c == L'"') line.append(slashes + 1, L'\\');
+                slashes = 0;
+            }
+            line += c;
+        }
+        line.append(slashes, L'\\');
+        line += L'"';
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    auto open = [&](const std::wstring& name, DWORD access, DWORD disposition) {
+        return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE input = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output = open(WidePath(in(outFile)), GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE error = open(WidePath(in(errFile)), GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    const std::wstring program = WidePath(args.at(0));
+    const std::wstring where = WidePath(folder);
+    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                         &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (::GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (::K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+            run.peakKilobytes = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+        }
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    for (HANDLE h : {input, output, error}) {
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    }
+#else
+    const pid_t child = ::fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        const int input = ::open("/dev/null", O_RDONLY);
+        const int output = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int error = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (input < 0 || output < 0 || error < 0) ::_exit(127);
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(error, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) == child) {
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+#endif
+    return run;
+}
+
+// A program's standard output or error as written to a file, with "\n" ending its lines (a
+// Windows program's text streams end them with CR LF).
+inline std::string ReadStreamFile(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
+    std::string lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    }
+    return lines;
+#else
+    return text;
+#endif
+}
+
+// The number of files this process has open, -1 where the system does not tell.
+inline int OpenFileCount() {
+#ifdef _WIN32
+    return -1;
+#else
+    int count = -1;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        count = 0;
+        while (const dirent* e = ::readdir(dir)) count += e->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    return count;
+#endif
+}
+
+}  // namespace mirotaba::test
