@@ -59,11 +59,7 @@ TEST_P(CancelledRun, StopsAndSaysSo) {
     for (const char* name : {"SJIS-d.txt", "d-SJIS.csv", "EQ-d-SJIS.csv"}) {
         EXPECT_EQ(ReadFile(dir.File(name)), "earlier run\r\n") << name;
     }
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        files.push_back(entry.path().filename().string());
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = test::FileNames(dir.Path());
     std::vector<std::string> expected = {"EQ-d-SJIS.csv", "SJIS-d.txt", "d-SJIS.csv", "d.dat"};
     if (c.packed) expected.insert(expected.begin() + 3, "d.bin");
     EXPECT_EQ(files, expected);

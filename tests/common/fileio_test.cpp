@@ -26,16 +26,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// The names in a folder, sorted.
-std::vector<std::string> Names(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Two outputs over two earlier ones, each written, then committed or not.
 TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
     for (const bool commit : {true, false}) {
@@ -55,7 +45,7 @@ TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
             if (commit) set.Commit();
         }
         if (commit) {
-            EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv", "c.csv"}));
+            EXPECT_EQ(test::FileNames(dir.Path()), (std::vector<std::string>{"a.txt", "b.csv", "c.csv"}));
             EXPECT_EQ(ReadFile(dir.File("a.txt")), "new a\r\n");
             EXPECT_EQ(ReadFile(dir.File("c.csv")), "new c\r\n");
 #ifndef _WIN32
@@ -64,7 +54,7 @@ TEST(OutputSet, PutsEveryFileInPlaceOnlyOnCommit) {
             EXPECT_EQ(st.st_mode & 0777, 0640u);  // the permissions of the file it replaced
 #endif
         } else {
-            EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.txt", "b.csv"}));
+            EXPECT_EQ(test::FileNames(dir.Path()), (std::vector<std::string>{"a.txt", "b.csv"}));
             EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
             EXPECT_EQ(ReadFile(dir.File("b.csv")), "old b");
         }
@@ -95,7 +85,7 @@ TEST(OutputSet, FailedCommitRemovesTheTemporaries) {
             EXPECT_EQ(e.what(), test::ExpandDir(c.error, dir.Path()));
         }
         EXPECT_EQ(ReadFile(dir.File("b.csv")), "old b");
-        for (const std::string& name : Names(dir)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        for (const std::string& name : test::FileNames(dir.Path())) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     }
 }
 
@@ -118,7 +108,7 @@ TEST(OutputSet, RefusesAFolderAndAReadOnlyFile) {
         EXPECT_EQ(set.TryAdd(dir.File("locked.txt"), file), EACCES);
     }
     set.Discard();
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"folder.csv", "locked.txt"}));
+    EXPECT_EQ(test::FileNames(dir.Path()), (std::vector<std::string>{"folder.csv", "locked.txt"}));
     EXPECT_EQ(ReadFile(dir.File("locked.txt")), "kept");
 }
 
@@ -165,7 +155,7 @@ TEST(OutputSet, InterruptRemovesTheTemporaries) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_EQ(Names(dir), std::vector<std::string>{"a.txt"});
+        EXPECT_EQ(test::FileNames(dir.Path()), std::vector<std::string>{"a.txt"});
         EXPECT_EQ(ReadFile(dir.File("a.txt")), "old a");
     }
 #endif

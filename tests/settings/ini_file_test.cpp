@@ -28,13 +28,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> FolderEntries(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 // ---- reading strings
 
@@ -172,9 +165,7 @@ TEST(IniFileWrite, WritesThroughALink) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("mirotaba.ini")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("middle.ini")));
     EXPECT_EQ(ReadFile(dir.File("shared/real.ini")), "[General]\r\nDisplayLineNum=9\r\n");
-    std::vector<std::string> entries = FolderEntries(dir);
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"middle.ini", "mirotaba.ini", "shared"}));
+    EXPECT_EQ(test::FileNames(dir.Path()), (std::vector<std::string>{"middle.ini", "mirotaba.ini", "shared"}));
 }
 
 TEST(IniFileWrite, KeepsEveryOtherLineByteForByte) {
@@ -289,7 +280,7 @@ TEST_P(WriteFaultTest, OldFileStaysWhole) {
                   "Unable to write to " + path);
     }
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"a.ini"});  // no temporary file left
+    EXPECT_EQ(test::FileNames(dir.Path()), std::vector<std::string>{"a.ini"});  // no temporary file left
     EXPECT_EQ(ini.ReadString("S", "K", ""), "old");
     EXPECT_EQ(ini.Text(), before);
 

@@ -2,6 +2,7 @@
 // A temporary folder for one test, removed with everything in it afterwards, and small file helpers.
 // Names are UTF-8 on every system, as in the program; Fs() gives std::filesystem the same reading.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -37,7 +39,7 @@ inline int ProcessId() {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
 #ifdef _WIN32
         // A new name of this process: its number, a count and a tick.
@@ -75,7 +77,7 @@ public:
         return Path() + std::string(name);
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -101,6 +103,15 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The names in a folder, sorted.
+inline std::vector<std::string> FileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Fs(folder)))
+        names.push_back(Utf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline bool Exists(const std::string& path) {
     return std::filesystem::exists(Fs(path));
 }
@@ -110,7 +121,9 @@ inline bool Exists(const std::string& path) {
 inline std::string FixturePath(const std::string& relative) {
     return std::string(MIROTABA_TEST_DATA) + "/" + relative;
 }
-inline std::string Fixture(const std::string& relative) { return ReadFile(FixturePath(relative)); }
+inline std::string Fixture(const std::string& relative) {
+    return ReadFile(FixturePath(relative));
+}
 #endif
 
 // The text with every "{dir}" replaced by the folder (expected messages that name files in it).
@@ -126,7 +139,10 @@ inline std::string Hex(std::string_view hex) {
     std::string out;
     int high = -1;
     for (char c : hex) {
-        int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int v = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (v < 0) continue;
         if (high < 0) {
             high = v;
