@@ -31,8 +31,7 @@ bool IsDigit(char c) {
 
 // The last byte of a signed zoned number: a digit, or a sign byte that carries one.
 bool IsZonedLast(char c) {
-    static constexpr std::string_view kSignBytes = "{ABCDEFGHI}JKLMNOPQR";
-    return IsDigit(c) || kSignBytes.find(c) != std::string_view::npos;
+    return IsDigit(c) || IsZonedSignByte(c);
 }
 
 // Whether a number's bytes hold something the CSV cannot read as a number. A merged packed field

@@ -361,6 +361,10 @@ bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings)
     return quote || hasQuotes;
 }
 
+bool IsZonedSignByte(char c) {
+    return kZoned[static_cast<unsigned char>(c)] != 0;
+}
+
 std::string CommaToPeriod(std::string_view value) {
     std::string out(value);
     std::replace(out.begin(), out.end(), ',', '.');

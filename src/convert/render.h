@@ -15,6 +15,10 @@ namespace mirotaba {
 // is numeric. Returns whether the CSV form must be quoted (QuoteThisValue).
 bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings);
 
+// Whether c is the sign byte of a signed zoned number: "{A…I" plus, "}J…R" minus, each carrying
+// the last digit.
+bool IsZonedSignByte(char c);
+
 // Every comma of value replaced by a period.
 std::string CommaToPeriod(std::string_view value);
 
