@@ -313,8 +313,7 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     if (MakeOutputNames(namedPath, settings, names, false)) {
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
-        if (table.HasCompField || table.LayoutRecordLength > 0)
-            planned.push_back(ChangeFileExt(namedPath, ".tmp"));
+        if (GoesThroughMerge(table, settings)) planned.push_back(ChangeFileExt(namedPath, ".tmp"));
         const std::string clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);

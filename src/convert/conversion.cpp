@@ -413,6 +413,10 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
     if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
 }
 
+bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {
+    return !RawEbcdicInput(settings) && (table.HasCompField || table.LayoutRecordLength > 0);
+}
+
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
     const Settings& settings = context.settings;
     EbcdicCodePage codePage = EbcdicCodePage::None;
@@ -430,7 +434,7 @@ void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath
         ConvertEbcdicFile(context, dataPath, codePage);
         return;
     }
-    if (context.table.HasCompField || context.table.LayoutRecordLength > 0) {
+    if (GoesThroughMerge(context.table, settings)) {
         MergePackedFields(context, dataPath);
     } else {
         ConvertDataFile(context, dataPath);

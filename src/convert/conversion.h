@@ -110,6 +110,10 @@ char PackedHighDigit(unsigned char b);
 // The low half: "+" for 0xC, 0xA, 0xE, 0xF; "-" for 0xD, 0xB; else the digit.
 char PackedLowDigit(unsigned char b);
 
+// Whether a conversion goes through the merge with the binary transfer (and writes the merged
+// .tmp file): a COMP field or an "L" line in the layout, and a text transfer as the input.
+bool GoesThroughMerge(const FieldTable& table, const Settings& settings);
+
 // Converts a data file the way the layout asks for: through the merge with its binary transfer
 // when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC copy (the
 // InputCodePage setting) is decoded record by record instead.
