@@ -412,7 +412,6 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.more.empty() && !SystemHasEbcdicTables()) continue;  // no iconv to build the tables from
         TempDir dir;
         for (const auto& [name, bytes] : c.files) WriteFile(dir.File(name), bytes);
         auto run = [&](const std::string& range) {
