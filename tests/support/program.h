@@ -17,6 +17,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,19 +33,10 @@ struct ProgramRun {
     long peakKilobytes = -1;  // the most memory it held, -1 when unknown
 };
 
-// Runs args[0] with the other arguments in folder; its standard output and error go to the
-// files outFile and errFile (relative to folder unless absolute), its standard input reads
-// nothing.
-inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder,
-                             const std::string& outFile, const std::string& errFile) {
-    ProgramRun run;
 #ifdef _WIN32
-    auto in = [&](const std::string& name) {
-        const bool absolute =
-            (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
-        return absolute ? name : folder + name;
-    };
-    // Each argument quoted as the C runtime reads it back: backslashes doubled before a quote.
+// A Windows command line of args, each argument quoted as the C runtime reads it back:
+// backslashes doubled before a quote.
+inline std::wstring CommandLine(const std::vector<std::string>& args) {
     std::wstring line;
     for (const std::string& arg : args) {
         const std::wstring a = WidePath(arg);
@@ -62,6 +54,23 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::st
         line.append(slashes, L'\\');
         line += L'"';
     }
+    return line;
+}
+#endif
+
+// Runs args[0] with the other arguments in folder; its standard output and error go to the
+// files outFile and errFile (relative to folder unless absolute), its standard input reads
+// nothing.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder,
+                             const std::string& outFile, const std::string& errFile) {
+    ProgramRun run;
+#ifdef _WIN32
+    auto in = [&](const std::string& name) {
+        const bool absolute =
+            (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
+        return absolute ? name : folder + name;
+    };
+    std::wstring line = CommandLine(args);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto open = [&](const std::wstring& name, DWORD access, DWORD disposition) {
         return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
@@ -137,6 +146,145 @@ inline std::string ReadStreamFile(const std::string& path) {
     return text;
 #endif
 }
+
+// A program held at its first message: started in folder with its standard error going to a
+// pipe that is already full (standard input and output reach nothing), so that it waits in its
+// first write until Interrupt stops it: SIGINT or SIGTERM, on Windows Ctrl-C or Ctrl-Break sent
+// to a console that the test shares with it. Interrupt returns its exit status (-1 when it did
+// not exit by itself).
+class InterruptibleProgram {
+  public:
+    InterruptibleProgram(const std::vector<std::string>& args, const std::string& folder) {
+#ifdef _WIN32
+        static const bool console = [] {
+            // A console of the test's own, and a handler that lets the test go on when it sends
+            // the events to every process of that console.
+            ::FreeConsole();
+            const bool made = ::AllocConsole() != 0;
+            ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+            return made;
+        }();
+        if (!console) return;
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE readEnd = nullptr;
+        if (!::CreatePipe(&readEnd, &pipe_, &inherit, 0)) return;
+        ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        readEnd_ = readEnd;
+        DWORD mode = PIPE_NOWAIT;
+        ::SetNamedPipeHandleState(pipe_, &mode, nullptr, nullptr);
+        const std::string filler(4096, 'x');
+        DWORD written = 0;
+        while (::WriteFile(pipe_, filler.data(), static_cast<DWORD>(filler.size()), &written, nullptr) &&
+               written > 0) {
+        }
+        mode = PIPE_WAIT;
+        ::SetNamedPipeHandleState(pipe_, &mode, nullptr, nullptr);
+        const HANDLE nothing =
+            ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nothing;
+        startup.hStdOutput = nothing;
+        startup.hStdError = pipe_;
+        std::wstring line = CommandLine(args);
+        const std::wstring program = WidePath(args.at(0));
+        const std::wstring where = WidePath(folder);
+        PROCESS_INFORMATION process{};
+        if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                             &startup, &process)) {
+            ::CloseHandle(process.hThread);
+            process_ = process.hProcess;
+        }
+        ::CloseHandle(nothing);
+        ::CloseHandle(pipe_);
+        pipe_ = nullptr;
+#else
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (::write(fds[1], filler.data(), filler.size()) > 0) {
+        }
+        ::fcntl(fds[1], F_SETFL, 0);
+        readEnd_ = fds[0];
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(fds[1], STDERR_FILENO);
+            if (::chdir(folder.c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+#endif
+    }
+
+    InterruptibleProgram(const InterruptibleProgram&) = delete;
+    InterruptibleProgram& operator=(const InterruptibleProgram&) = delete;
+
+    ~InterruptibleProgram() {
+        Stop(true);
+#ifdef _WIN32
+        if (readEnd_ != nullptr) ::CloseHandle(readEnd_);
+#else
+        if (readEnd_ >= 0) ::close(readEnd_);
+#endif
+    }
+
+    bool Started() const {
+#ifdef _WIN32
+        return process_ != nullptr;
+#else
+        return child_ > 0;
+#endif
+    }
+
+    // Ctrl-C or SIGINT; with terminate, Ctrl-Break or SIGTERM.
+    int Interrupt(bool terminate) {
+        return Stop(terminate);
+    }
+
+  private:
+    int Stop(bool terminate) {
+        int status = -1;
+#ifdef _WIN32
+        if (process_ == nullptr) return status;
+        ::GenerateConsoleCtrlEvent(terminate ? CTRL_BREAK_EVENT : CTRL_C_EVENT, 0);
+        if (::WaitForSingleObject(process_, 30000) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (::GetExitCodeProcess(process_, &code)) status = static_cast<int>(code);
+        } else {
+            ::TerminateProcess(process_, 1);
+            ::WaitForSingleObject(process_, INFINITE);
+        }
+        ::CloseHandle(process_);
+        process_ = nullptr;
+#else
+        if (child_ <= 0) return status;
+        ::kill(child_, terminate ? SIGTERM : SIGINT);
+        int waited = 0;
+        if (::waitpid(child_, &waited, 0) == child_ && WIFEXITED(waited)) status = WEXITSTATUS(waited);
+        child_ = -1;
+#endif
+        return status;
+    }
+
+#ifdef _WIN32
+    HANDLE pipe_ = nullptr;
+    HANDLE readEnd_ = nullptr;
+    HANDLE process_ = nullptr;
+#else
+    int readEnd_ = -1;
+    pid_t child_ = -1;
+#endif
+};
 
 // The number of files this process has open, -1 where the system does not tell.
 inline int OpenFileCount() {
