@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -517,33 +518,40 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
 // its temporaries and exits with 130 or 143; the merged file of an earlier run stays. The program
 // is stopped at a known place: its first message goes to a pipe that is already full, while the
 // merged file is being written.
+void StoppedDuringAMerge(bool terminate) {
+    Workspace ws;
+    // One byte too many before the line end: the record length message.
+    WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
+    WriteFile(ws.File("P01.bin"), "a\x01,0!");
+    WriteFile(ws.File("P01.tmp"), "old");
+    test::InterruptibleProgram program(
+        {MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "packed.cfg", "P01.txt"},
+        ws.dir.Path());
+    ASSERT_TRUE(program.Started());
+    // The program waits in its first message; its temporary merged file stands by then.
+    auto temporaries = [&] {
+        int n = 0;
+        for (const std::string& name : test::FileNames(ws.dir.Path()))
+            n += name.find(".tmp-") != std::string::npos;
+        return n;
+    };
+    for (int i = 0; i < 6000 && temporaries() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(temporaries(), 1);
+    const std::optional<int> status = program.Interrupt(terminate);
+    if (!status) GTEST_SKIP() << "this system cannot send Ctrl-Break to a console (Wine sends only Ctrl-C)";
+    EXPECT_EQ(*status, terminate ? 143 : 130);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
+    EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
+}
+
 TEST(Program, InterruptLeavesTheEarlierFiles) {
-    for (const bool terminate : {false, true}) {
-        SCOPED_TRACE(terminate ? "terminate" : "interrupt");
-        Workspace ws;
-        // One byte too many before the line end: the record length message.
-        WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
-        WriteFile(ws.File("P01.bin"), "a\x01,0!");
-        WriteFile(ws.File("P01.tmp"), "old");
-        test::InterruptibleProgram program({MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert",
-                                            "--layout", "packed.cfg", "P01.txt"},
-                                           ws.dir.Path());
-        ASSERT_TRUE(program.Started());
-        // The program waits in its first message; its temporary merged file stands by then.
-        auto temporaries = [&] {
-            int n = 0;
-            for (const std::string& name : test::FileNames(ws.dir.Path()))
-                n += name.find(".tmp-") != std::string::npos;
-            return n;
-        };
-        for (int i = 0; i < 6000 && temporaries() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(temporaries(), 1);
-        EXPECT_EQ(program.Interrupt(terminate), terminate ? 143 : 130);
-        EXPECT_EQ(temporaries(), 0);
-        EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
-        EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
-    }
+    StoppedDuringAMerge(false);
+}
+
+TEST(Program, TerminationLeavesTheEarlierFiles) {
+    StoppedDuringAMerge(true);
 }
 
 // The program itself, started in the folder of its files.

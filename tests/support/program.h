@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,10 +231,18 @@ class InterruptibleProgram {
     InterruptibleProgram& operator=(const InterruptibleProgram&) = delete;
 
     ~InterruptibleProgram() {
-        Stop(true);
 #ifdef _WIN32
+        if (process_ != nullptr) {
+            ::TerminateProcess(process_, 1);
+            ::WaitForSingleObject(process_, INFINITE);
+            ::CloseHandle(process_);
+        }
         if (readEnd_ != nullptr) ::CloseHandle(readEnd_);
 #else
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
         if (readEnd_ >= 0) ::close(readEnd_);
 #endif
     }
@@ -246,24 +255,23 @@ class InterruptibleProgram {
 #endif
     }
 
-    // Ctrl-C or SIGINT; with terminate, Ctrl-Break or SIGTERM.
-    int Interrupt(bool terminate) {
-        return Stop(terminate);
-    }
-
-  private:
-    int Stop(bool terminate) {
+    // Sends Ctrl-C or SIGINT (with terminate, Ctrl-Break or SIGTERM) and waits for the program's
+    // end: its exit status, -1 when it did not exit by itself; nothing when this system cannot
+    // send that event (Wine sends only Ctrl-C).
+    std::optional<int> Interrupt(bool terminate) {
         int status = -1;
 #ifdef _WIN32
         if (process_ == nullptr) return status;
-        ::GenerateConsoleCtrlEvent(terminate ? CTRL_BREAK_EVENT : CTRL_C_EVENT, 0);
-        if (::WaitForSingleObject(process_, 30000) == WAIT_OBJECT_0) {
-            DWORD code = 0;
-            if (::GetExitCodeProcess(process_, &code)) status = static_cast<int>(code);
-        } else {
-            ::TerminateProcess(process_, 1);
-            ::WaitForSingleObject(process_, INFINITE);
+        // Sent again while the program runs: Wine's console now and then loses an event.
+        const DWORD event = terminate ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+        if (!::GenerateConsoleCtrlEvent(event, 0)) return std::nullopt;
+        int waited = 0;
+        while (::WaitForSingleObject(process_, 500) == WAIT_TIMEOUT) {
+            if (++waited == 60) return status;
+            ::GenerateConsoleCtrlEvent(event, 0);
         }
+        DWORD code = 0;
+        if (::GetExitCodeProcess(process_, &code)) status = static_cast<int>(code);
         ::CloseHandle(process_);
         process_ = nullptr;
 #else
@@ -276,6 +284,7 @@ class InterruptibleProgram {
         return status;
     }
 
+  private:
 #ifdef _WIN32
     HANDLE pipe_ = nullptr;
     HANDLE readEnd_ = nullptr;
