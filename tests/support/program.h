@@ -59,19 +59,61 @@ inline std::wstring CommandLine(const std::vector<std::string>& args) {
 }
 #endif
 
+#ifdef _WIN32
+// Starts args[0] with the other arguments in folder, with the given (inheritable) standard
+// handles; its process handle, nullptr when it could not start.
+inline HANDLE StartProcess(const std::vector<std::string>& args, const std::string& folder, HANDLE input,
+                           HANDLE output, HANDLE error) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    std::wstring line = CommandLine(args);
+    const std::wstring program = WidePath(args.at(0));
+    const std::wstring where = WidePath(folder);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                          &startup, &process)) {
+        return nullptr;
+    }
+    ::CloseHandle(process.hThread);
+    return process.hProcess;
+}
+#else
+// Starts args[0] with the other arguments in folder, with the given descriptors as its standard
+// input, output and error; its process id, -1 when it could not start.
+inline pid_t StartProcess(const std::vector<std::string>& args, const std::string& folder, int input,
+                          int output, int error) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(error, STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+#endif
+
 // Runs args[0] with the other arguments in folder; its standard output and error go to the
 // files outFile and errFile (relative to folder unless absolute), its standard input reads
 // nothing.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder,
                              const std::string& outFile, const std::string& errFile) {
     ProgramRun run;
-#ifdef _WIN32
     auto in = [&](const std::string& name) {
         const bool absolute =
             (name.size() > 1 && name[1] == ':') || (!name.empty() && IsPathSeparator(name[0]));
         return absolute ? name : folder + name;
     };
-    std::wstring line = CommandLine(args);
+#ifdef _WIN32
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto open = [&](const std::wstring& name, DWORD access, DWORD disposition) {
         return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
@@ -80,51 +122,31 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::st
     const HANDLE input = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
     const HANDLE output = open(WidePath(in(outFile)), GENERIC_WRITE, CREATE_ALWAYS);
     const HANDLE error = open(WidePath(in(errFile)), GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = error;
-    PROCESS_INFORMATION process{};
-    const std::wstring program = WidePath(args.at(0));
-    const std::wstring where = WidePath(folder);
-    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
-                         &startup, &process)) {
-        ::WaitForSingleObject(process.hProcess, INFINITE);
+    if (const HANDLE process = StartProcess(args, folder, input, output, error)) {
+        ::WaitForSingleObject(process, INFINITE);
         DWORD code = 0;
-        if (::GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);
+        if (::GetExitCodeProcess(process, &code)) run.status = static_cast<int>(code);
         PROCESS_MEMORY_COUNTERS memory{};
-        if (::K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+        if (::K32GetProcessMemoryInfo(process, &memory, sizeof memory)) {
             run.peakKilobytes = static_cast<long>(memory.PeakWorkingSetSize / 1024);
         }
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process);
     }
     for (HANDLE h : {input, output, error}) {
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     }
 #else
-    const pid_t child = ::fork();
-    if (child < 0) return run;
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        const int input = ::open("/dev/null", O_RDONLY);
-        const int output = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int error = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (input < 0 || output < 0 || error < 0) ::_exit(127);
-        ::dup2(input, STDIN_FILENO);
-        ::dup2(output, STDOUT_FILENO);
-        ::dup2(error, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = ::open(in(outFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int error = ::open(in(errFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const pid_t child =
+        input >= 0 && output >= 0 && error >= 0 ? StartProcess(args, folder, input, output, error) : -1;
+    for (const int fd : {input, output, error}) {
+        if (fd >= 0) ::close(fd);
     }
     int status = 0;
     rusage usage{};
-    if (::wait4(child, &status, 0, &usage) == child) {
+    if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
         if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
         run.peakKilobytes = usage.ru_maxrss;
     }
@@ -183,21 +205,7 @@ class InterruptibleProgram {
         const HANDLE nothing =
             ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nothing;
-        startup.hStdOutput = nothing;
-        startup.hStdError = pipe_;
-        std::wstring line = CommandLine(args);
-        const std::wstring program = WidePath(args.at(0));
-        const std::wstring where = WidePath(folder);
-        PROCESS_INFORMATION process{};
-        if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
-                             &startup, &process)) {
-            ::CloseHandle(process.hThread);
-            process_ = process.hProcess;
-        }
+        process_ = StartProcess(args, folder, nothing, nothing, pipe_);
         ::CloseHandle(nothing);
         ::CloseHandle(pipe_);
         pipe_ = nullptr;
@@ -210,18 +218,10 @@ class InterruptibleProgram {
         }
         ::fcntl(fds[1], F_SETFL, 0);
         readEnd_ = fds[0];
-        child_ = ::fork();
-        if (child_ == 0) {
-            const int nothing = ::open("/dev/null", O_RDWR);
-            ::dup2(nothing, STDIN_FILENO);
-            ::dup2(nothing, STDOUT_FILENO);
-            ::dup2(fds[1], STDERR_FILENO);
-            if (::chdir(folder.c_str()) != 0) ::_exit(127);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (nothing >= 0) {
+            child_ = StartProcess(args, folder, nothing, nothing, fds[1]);
+            ::close(nothing);
         }
         ::close(fds[1]);
 #endif
