@@ -519,6 +519,10 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
 // is stopped at a known place: its first message goes to a pipe that is already full, while the
 // merged file is being written.
 void StoppedDuringAMerge(bool terminate) {
+    if (test::UnderWine()) {
+        GTEST_SKIP() << "Wine's console loses Ctrl-C events at random (about every other event on the "
+                        "build machine), so the program would go on waiting";
+    }
     Workspace ws;
     // One byte too many before the line end: the record length message.
     WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
@@ -539,7 +543,7 @@ void StoppedDuringAMerge(bool terminate) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(temporaries(), 1);
     const std::optional<int> status = program.Interrupt(terminate);
-    if (!status) GTEST_SKIP() << "this system cannot send Ctrl-Break to a console (Wine sends only Ctrl-C)";
+    if (!status) GTEST_SKIP() << "this system cannot send Ctrl-Break to a console";
     EXPECT_EQ(*status, terminate ? 143 : 130);
     EXPECT_EQ(temporaries(), 0);
     EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");

@@ -170,6 +170,16 @@ inline std::string ReadStreamFile(const std::string& path) {
 #endif
 }
 
+// Whether this Windows program runs under Wine (whose ntdll says its version); false elsewhere.
+inline bool UnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 // A program held at its first message: started in folder with its standard error going to a
 // pipe that is already full (standard input and output reach nothing), so that it waits in its
 // first write until Interrupt stops it: SIGINT or SIGTERM, on Windows Ctrl-C or Ctrl-Break sent
@@ -179,15 +189,11 @@ class InterruptibleProgram {
   public:
     InterruptibleProgram(const std::vector<std::string>& args, const std::string& folder) {
 #ifdef _WIN32
-        static const bool console = [] {
-            // A console of the test's own, and a handler that lets the test go on when it sends
-            // the events to every process of that console.
-            ::FreeConsole();
-            const bool made = ::AllocConsole() != 0;
-            ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
-            return made;
-        }();
-        if (!console) return;
+        // A console of the test's own, shared with the program, and a handler that lets the test
+        // go on when it sends the events to every process of that console.
+        static const bool handled = ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE) != 0;
+        ::FreeConsole();
+        if (!handled || !::AllocConsole()) return;
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE readEnd = nullptr;
         if (!::CreatePipe(&readEnd, &pipe_, &inherit, 0)) return;
@@ -256,20 +262,14 @@ class InterruptibleProgram {
     }
 
     // Sends Ctrl-C or SIGINT (with terminate, Ctrl-Break or SIGTERM) and waits for the program's
-    // end: its exit status, -1 when it did not exit by itself; nothing when this system cannot
-    // send that event (Wine sends only Ctrl-C).
+    // end: its exit status, -1 when it did not exit by itself (on Windows within 30 seconds);
+    // nothing when this system cannot send that event.
     std::optional<int> Interrupt(bool terminate) {
         int status = -1;
 #ifdef _WIN32
         if (process_ == nullptr) return status;
-        // Sent again while the program runs: Wine's console now and then loses an event.
-        const DWORD event = terminate ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
-        if (!::GenerateConsoleCtrlEvent(event, 0)) return std::nullopt;
-        int waited = 0;
-        while (::WaitForSingleObject(process_, 500) == WAIT_TIMEOUT) {
-            if (++waited == 60) return status;
-            ::GenerateConsoleCtrlEvent(event, 0);
-        }
+        if (!::GenerateConsoleCtrlEvent(terminate ? CTRL_BREAK_EVENT : CTRL_C_EVENT, 0)) return std::nullopt;
+        if (::WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) return status;
         DWORD code = 0;
         if (::GetExitCodeProcess(process_, &code)) status = static_cast<int>(code);
         ::CloseHandle(process_);
