@@ -279,12 +279,16 @@ void UnregisterTemporary(int slot) {
 
 #ifdef _WIN32
 // Ctrl-C and Ctrl-Break come on a thread of their own, which may convert names; closing the
-// console window, logging off or shutting down count as a termination.
+// console window, logging off or shutting down count as a termination. The process ends at once,
+// as _exit does: ExitProcess runs the C runtime's clean-up first, which can wait forever for a
+// lock the stopped main thread held (seen under Wine about every other time while a message was
+// being written to a full pipe).
 BOOL WINAPI RemoveTemporariesAndExit(DWORD event) {
     for (std::atomic<char*>& entry : temporaries) {
         if (const char* path = entry.load()) ::DeleteFileW(WidePath(path).c_str());
     }
-    ::ExitProcess(event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+    ::TerminateProcess(::GetCurrentProcess(), event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+    return TRUE;
 }
 #else
 extern "C" void RemoveTemporariesAndExit(int signal) {

@@ -519,10 +519,6 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
 // is stopped at a known place: its first message goes to a pipe that is already full, while the
 // merged file is being written.
 void StoppedDuringAMerge(bool terminate) {
-    if (test::UnderWine()) {
-        GTEST_SKIP() << "Wine's console loses Ctrl-C events at random (about every other event on the "
-                        "build machine), so the program would go on waiting";
-    }
     Workspace ws;
     // One byte too many before the line end: the record length message.
     WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");

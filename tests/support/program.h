@@ -170,16 +170,6 @@ inline std::string ReadStreamFile(const std::string& path) {
 #endif
 }
 
-// Whether this Windows program runs under Wine (whose ntdll says its version); false elsewhere.
-inline bool UnderWine() {
-#ifdef _WIN32
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
-
 // A program held at its first message: started in folder with its standard error going to a
 // pipe that is already full (standard input and output reach nothing), so that it waits in its
 // first write until Interrupt stops it: SIGINT or SIGTERM, on Windows Ctrl-C or Ctrl-Break sent
