@@ -279,12 +279,16 @@ void UnregisterTemporary(int slot) {
 
 #ifdef _WIN32
 // Ctrl-C and Ctrl-Break come on a thread of their own, which may convert names; closing the
-// console window, logging off or shutting down count as a termination.
+// console window, logging off or shutting down count as a termination. The process ends at once,
+// as _exit does: ExitProcess runs the C runtime's clean-up first, which can wait forever for a
+// lock the stopped main thread held (seen under Wine about every other time while a message was
+// being written to a full pipe).
 BOOL WINAPI RemoveTemporariesAndExit(DWORD event) {
     for (std::atomic<char*>& entry : temporaries) {
         if (const char* path = entry.load()) ::DeleteFileW(WidePath(path).c_str());
     }
-    ::ExitProcess(event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+    ::TerminateProcess(::GetCurrentProcess(), event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+    return TRUE;
 }
 #else
 extern "C" void RemoveTemporariesAndExit(int signal) {
@@ -553,28 +557,16 @@ void OutputSet::Commit() {
         for (Entry& e : entries_) e.file->Close();
         if (entries_.empty()) return;
         // Two runs that commit into one folder take turns, so that neither leaves a mix of the
-        // two sets (best effort: a folder that cannot be locked is renamed into all the same).
-        // Windows cannot lock a folder: there the renames go without taking turns.
+        // two sets.
         std::string folder = ExtractFilePath(entries_.front().target);
         if (folder.empty()) folder = ".";
-#ifdef _WIN32
-        const int lock = -1;
-#else
-        const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (lock >= 0) ::flock(lock, LOCK_EX);
-#endif
-        try {
-            for (Entry& e : entries_) {
-                ReplaceWith(e.file->DiskPath(), e.target, e.file->Path());
-                UnregisterTemporary(e.slot);
-                e.slot = -1;
-                e.file.reset();
-            }
-        } catch (...) {
-            if (lock >= 0) CloseFile(lock);
-            throw;
+        const FolderLock lock(folder);
+        for (Entry& e : entries_) {
+            ReplaceWith(e.file->DiskPath(), e.target, e.file->Path());
+            UnregisterTemporary(e.slot);
+            e.slot = -1;
+            e.file.reset();
         }
-        if (lock >= 0) CloseFile(lock);
     } catch (...) {
         Discard();
         throw;
@@ -758,6 +750,43 @@ bool SameFile(const std::string& a, const std::string& b) {
     const Identity y = IdentityOf(b);
     return x.known && y.known && x.device == y.device && x.inode == y.inode && SameName(x.name, y.name);
 }
+
+#ifdef _WIN32
+FolderLock::FolderLock(const std::string& folder) {
+    // Named by the folder's identity, so that every spelling of it finds the same mutex.
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    if (!FileIdentity(folder, volume, index)) return;
+    std::wstring name = L"Local\\mirotaba-commit";
+    for (const uint64_t part : {volume, index}) {
+        name += L'-';
+        for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(part >> shift) & 0xF];
+    }
+    mutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex_ == nullptr) return;
+    // An abandoned mutex (its holder ended without releasing it) is owned all the same.
+    const DWORD waited = ::WaitForSingleObject(mutex_, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex_);
+        mutex_ = nullptr;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (mutex_ == nullptr) return;
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+}
+#else
+FolderLock::FolderLock(const std::string& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) CloseFile(fd_);
+}
+#endif
 
 bool DirectoryExists(const std::string& path) {
     FileStatus st{};

@@ -131,6 +131,23 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Makes commits into one folder take turns between processes and threads: held from its
+// construction to its end (best effort: a folder that cannot be locked is not waited for).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;  // a named mutex for the folder's identity
+#else
+    int fd_ = -1;  // the folder, locked with flock
+#endif
+};
+
 // From now on SIGINT and SIGTERM remove the temporaries of every OutputSet and end the process
 // with the status 128 + the signal's number (130, 143).
 void RemoveTemporariesOnInterrupt();

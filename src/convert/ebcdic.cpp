@@ -1,10 +1,5 @@
 #include "convert/ebcdic.h"
 
-#if __has_include(<iconv.h>)
-#include <iconv.h>
-#define MIROTABA_HAVE_ICONV 1
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -25,94 +20,54 @@ constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kRdwBytes = 4;
 constexpr int32_t kBinaryDigitsMax = 18;
 
-// The code pages and their iconv names. The tables are built from iconv because glibc knows these
-// five; a code page it does not know would get a generated mapping instead (its 256 single bytes
-// and its double-byte plane to Unicode, for instance from an ICU .ucm file, as tools/ makes
-// cp932_table.inc), each code put through Utf8ToCp932 into the same EbcdicTables.
+// The tables are generated into the program (tools/gen_ebcdic_tables.py, from glibc's iconv), so
+// that every build decodes the same way whether or not its system knows these code pages.
+#include "convert/ebcdic_tables.inc"
+
+// A double-byte plane: ascending (code, Shift_JIS pair) entries.
+struct Plane {
+    const unsigned short (*entries)[2];
+    size_t count;
+};
+
+template <size_t N>
+constexpr Plane PlaneOf(const unsigned short (&entries)[N][2]) {
+    return Plane{entries, N};
+}
+
+// The code pages: the input setting's name, the single bytes and the double-byte planes (none for
+// code page 037; 1390 and 1399 take the 930 plane and what they add to it). A further code page
+// needs its generated tables and a row here; the decoder does not change.
 struct CodePageName {
     std::string_view setting;
     EbcdicCodePage codePage;
-    const char* iconvName;
+    const unsigned char* single;
+    Plane planes[2];
 };
 
-constexpr CodePageName kCodePages[] = {
-    {"ebcdic-930", EbcdicCodePage::Cp930, "IBM930"},    {"ebcdic-939", EbcdicCodePage::Cp939, "IBM939"},
-    {"ebcdic-1390", EbcdicCodePage::Cp1390, "IBM1390"}, {"ebcdic-1399", EbcdicCodePage::Cp1399, "IBM1399"},
-    {"ebcdic-037", EbcdicCodePage::Cp037, "IBM037"},
+const CodePageName kCodePages[] = {
+    {"ebcdic-930", EbcdicCodePage::Cp930, kSingle930, {PlaneOf(kPlane930), {}}},
+    {"ebcdic-939", EbcdicCodePage::Cp939, kSingle939, {PlaneOf(kPlane930), {}}},
+    {"ebcdic-1390", EbcdicCodePage::Cp1390, kSingle1390, {PlaneOf(kPlane930), PlaneOf(kPlane1390Extra)}},
+    {"ebcdic-1399", EbcdicCodePage::Cp1399, kSingle1399, {PlaneOf(kPlane930), PlaneOf(kPlane1390Extra)}},
+    {"ebcdic-037", EbcdicCodePage::Cp037, kSingle037, {}},
 };
-
-std::string NoTableText(const CodePageName& name) {
-    return Sjis("コードページ ") + name.iconvName + Sjis(" から Shift_JIS への変換表がありません (iconv が対応していません)");
-}
-
-#ifdef MIROTABA_HAVE_ICONV
-
-// Converts in as one piece from the initial shift state; the bytes written, or -1 when iconv
-// refuses it.
-int Convert(iconv_t cd, const char* in, size_t inBytes, char* out, size_t outBytes) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* inPtr = const_cast<char*>(in);
-    char* outPtr = out;
-    size_t inLeft = inBytes;
-    size_t outLeft = outBytes;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return -1;
-    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return -1;
-    return static_cast<int>(outPtr - out);
-}
 
 std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
-    iconv_t cd = iconv_open("CP932", name.iconvName);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw AppError(NoTableText(name));
     auto tables = std::make_unique<EbcdicTables>();
-    tables->doubleByte = name.codePage != EbcdicCodePage::Cp037;
-    char out[16];
-    for (int b = 0; b < 256; ++b) {
-        const char in = static_cast<char>(b);
-        if (tables->doubleByte && (b == kShiftOut || b == kShiftIn)) {
-            tables->single[static_cast<size_t>(b)] = ' ';
-        } else {
-            // A lone lead byte would take the next byte into its character.
-            const bool one = Convert(cd, &in, 1, out, sizeof out) == 1 &&
-                             !IsSjisLeadByte(static_cast<unsigned char>(out[0]));
-            tables->single[static_cast<size_t>(b)] = one ? out[0] : '?';
-        }
-    }
+    for (size_t b = 0; b < 256; ++b) tables->single[b] = static_cast<char>(name.single[b]);
     tables->pairs.assign(1 << 16, std::array<char, 2>{kGetaMark[0], kGetaMark[1]});
-    if (tables->doubleByte) {
-        // Double-byte codes have both bytes in 0x40..0xFE (0x4040 is the double-byte blank).
-        for (int high = 0x40; high <= 0xFE; ++high) {
-            for (int low = 0x40; low <= 0xFE; ++low) {
-                const char in[4] = {static_cast<char>(kShiftOut), static_cast<char>(high),
-                                    static_cast<char>(low), static_cast<char>(kShiftIn)};
-                if (Convert(cd, in, sizeof in, out, sizeof out) == 2 &&
-                    IsSjisLeadByte(static_cast<unsigned char>(out[0]))) {
-                    tables->pairs[static_cast<size_t>(high << 8 | low)] = {out[0], out[1]};
-                }
-            }
+    for (const Plane& plane : name.planes) {
+        for (size_t i = 0; i < plane.count; ++i) {
+            const unsigned short sjis = plane.entries[i][1];
+            tables->pairs[plane.entries[i][0]] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+            tables->doubleByte = true;
         }
     }
-    iconv_close(cd);
     return tables;
 }
 
-#else
-
-// A system without iconv (MinGW) has no tables to build them from.
-std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
-    throw AppError(NoTableText(name));
-}
-
-#endif
-
 }  // namespace
-
-bool SystemHasEbcdicTables() {
-#ifdef MIROTABA_HAVE_ICONV
-    return true;
-#else
-    return false;
-#endif
-}
 
 namespace {
 

@@ -33,7 +33,7 @@ bool RawEbcdicInput(const Settings& settings);
 // The geta mark, written for a double-byte code without a Shift_JIS character.
 constexpr char kGetaMark[] = "\x81\xAC";
 
-// A code page's decoding tables: built once per process from iconv (code page to CP932).
+// A code page's decoding tables, built once per process from the tables generated into the program.
 struct EbcdicTables {
     // A single byte as one Shift_JIS byte; "?" without one (also for a character whose only
     // Shift_JIS form has two bytes). The shift bytes read as blanks.
@@ -45,11 +45,7 @@ struct EbcdicTables {
     bool doubleByte = false;
 };
 
-// Whether the tables can be built here: they come from the system's iconv (glibc has it; MinGW
-// does not).
-bool SystemHasEbcdicTables();
-
-// The tables of a code page (not None). Throws AppError when iconv does not know the code page.
+// The tables of a code page (not None).
 const EbcdicTables& TablesFor(EbcdicCodePage codePage);
 
 // Decodes raw records by the field table. An N field is pure double-byte; an X field is mixed

@@ -1,21 +1,18 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -412,7 +409,6 @@ TEST(Convert, RangesJoinedInOrderAreTheWholeRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.more.empty() && !SystemHasEbcdicTables()) continue;  // no iconv to build the tables from
         TempDir dir;
         for (const auto& [name, bytes] : c.files) WriteFile(dir.File(name), bytes);
         auto run = [&](const std::string& range) {
@@ -518,59 +514,44 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
               ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");
 }
 
-// Ctrl-C (SIGINT) or a kill (SIGTERM) during a merge: the program removes its temporaries and
-// exits with 130 or 143; the merged file of an earlier run stays. The program is stopped at a
-// known place: its first message goes to a pipe that is already full, while the merged file is
-// being written.
+// Ctrl-C (SIGINT) or a kill (SIGTERM; on Windows Ctrl-Break) during a merge: the program removes
+// its temporaries and exits with 130 or 143; the merged file of an earlier run stays. The program
+// is stopped at a known place: its first message goes to a pipe that is already full, while the
+// merged file is being written.
+void StoppedDuringAMerge(bool terminate) {
+    Workspace ws;
+    // One byte too many before the line end: the record length message.
+    WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
+    WriteFile(ws.File("P01.bin"), "a\x01,0!");
+    WriteFile(ws.File("P01.tmp"), "old");
+    test::InterruptibleProgram program(
+        {MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "packed.cfg", "P01.txt"},
+        ws.dir.Path());
+    ASSERT_TRUE(program.Started());
+    // The program waits in its first message; its temporary merged file stands by then.
+    auto temporaries = [&] {
+        int n = 0;
+        for (const std::string& name : test::FileNames(ws.dir.Path()))
+            n += name.find(".tmp-") != std::string::npos;
+        return n;
+    };
+    for (int i = 0; i < 6000 && temporaries() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(temporaries(), 1);
+    const std::optional<int> status = program.Interrupt(terminate);
+    if (!status) GTEST_SKIP() << "this system cannot send Ctrl-Break to a console";
+    EXPECT_EQ(*status, terminate ? 143 : 130);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
+    EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
+}
+
 TEST(Program, InterruptLeavesTheEarlierFiles) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no fork and no signals to send to another process";
-#else
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        Workspace ws;
-        // One byte too many before the line end: the record length message.
-        WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
-        WriteFile(ws.File("P01.bin"), "a\x01,0!");
-        WriteFile(ws.File("P01.tmp"), "old");
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        const std::string filler(4096, 'x');
-        while (::write(fds[1], filler.data(), filler.size()) > 0) {
-        }
-        ::fcntl(fds[1], F_SETFL, 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(fds[1], STDERR_FILENO);
-            if (::chdir(ws.dir.Path().c_str()) != 0) ::_exit(99);
-            ::execl(MIROTABA_CLI_PROGRAM, MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert",
-                    "--layout", "packed.cfg", "P01.txt", static_cast<char*>(nullptr));
-            ::_exit(98);
-        }
-        ::close(fds[1]);
-        // The program waits in its first message; its temporary merged file stands by then.
-        auto temporaries = [&] {
-            int n = 0;
-            for (const auto& e : std::filesystem::directory_iterator(ws.dir.Path())) {
-                n += e.path().filename().string().find(".tmp-") != std::string::npos;
-            }
-            return n;
-        };
-        for (int i = 0; i < 60000 && temporaries() == 0; ++i) ::usleep(1000);
-        EXPECT_EQ(temporaries(), 1);
-        ::kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(fds[0]);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_EQ(temporaries(), 0);
-        EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
-        EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
-    }
-#endif
+    StoppedDuringAMerge(false);
+}
+
+TEST(Program, TerminationLeavesTheEarlierFiles) {
+    StoppedDuringAMerge(true);
 }
 
 // The program itself, started in the folder of its files.

@@ -195,9 +195,9 @@ TEST(CliCopybook, CopyExtensionFromSettings) {
 }
 
 // The EBCDIC sample (code page 930, one binary copy of the data set) converts with its own COPY
-// clause: kanji, mixed text, zoned, packed and binary fields, no .bin and no .tmp.
+// clause: kanji, mixed text, zoned, packed and binary fields, no .bin and no .tmp; on Windows too,
+// whose build has no iconv, to the same bytes.
 TEST(CliCopybook, EbcdicSampleConverts) {
-    if (!SystemHasEbcdicTables()) GTEST_SKIP() << "this system has no iconv to build the EBCDIC tables from";
     TempDir dir;
     for (const char* name : {"orders930.txt", "orders930.dat"}) {
         std::filesystem::copy_file(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name, dir.File(name));
@@ -223,6 +223,10 @@ TEST(CliCopybook, EbcdicSampleConverts) {
     // Every record keeps its width: the shift bytes of the memo are blanks.
     for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 5 + 24);
     EXPECT_FALSE(test::Exists(dir.File("orders930.tmp")));
+    // The same bytes on every system: tests/data/examples/ holds the Linux build's files.
+    for (const char* output : {"SJIS-orders930.txt", "orders930-SJIS.csv", "EQ-orders930-SJIS.csv"}) {
+        EXPECT_EQ(ReadFile(dir.File(output)), test::Fixture(std::string("examples/") + output)) << output;
+    }
 }
 
 // UTF-8 output: the Shift_JIS files of the same run, each converted by iconv (CP932 to UTF-8),

@@ -10,9 +10,12 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/errors.h"
@@ -89,6 +92,32 @@ TEST(OutputSet, FailedCommitRemovesTheTemporaries) {
     }
 }
 
+
+// A commit waits while another run commits into the same folder (here by another spelling of
+// it), so that the folder never holds a mix of two sets; it goes on when that one is done.
+TEST(OutputSet, CommitsIntoOneFolderTakeTurns) {
+    TempDir dir;
+    io::OutputSet set;
+    set.Add(dir.File("a.csv")).WriteLine("new a");
+    set.Add(dir.File("b.csv")).WriteLine("new b");
+    std::optional<io::FolderLock> other;
+    other.emplace(dir.File("."));
+    std::string error;
+    std::thread commit([&set, &error] {
+        try {
+            set.Commit();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(test::Exists(dir.File("a.csv")));
+    other.reset();
+    commit.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadFile(dir.File("a.csv")), "new a\r\n");
+    EXPECT_EQ(ReadFile(dir.File("b.csv")), "new b\r\n");
+}
 // What could not be opened for writing is not replaced by a rename either.
 TEST(OutputSet, RefusesAFolderAndAReadOnlyFile) {
     TempDir dir;

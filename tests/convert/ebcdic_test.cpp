@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define MIROTABA_HAVE_ICONV 1
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,11 +30,7 @@ bool HaveIconv() {
     return std::system("command -v iconv >/dev/null 2>&1") == 0;
 }
 
-#define SKIP_WITHOUT_TABLES() \
-    if (!SystemHasEbcdicTables()) GTEST_SKIP() << "this system has no iconv to build the EBCDIC tables from"
-
 #define SKIP_WITHOUT_ICONV()                                                           \
-    SKIP_WITHOUT_TABLES();                                                             \
     if (!HaveIconv())                                                                  \
     GTEST_SKIP() << "the iconv command is missing: it encodes the records from known " \
                     "values"
@@ -205,7 +206,6 @@ TEST(EbcdicRecords, DecodeEveryFieldKindAsTheMergedRecord) {
 }
 
 TEST(EbcdicRecords, BinaryOverflowIsCountedAsTheMergeCountsItsErrors) {
-    SKIP_WITHOUT_TABLES();
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-037";
     scene.Layout({"S3C", "X1"});
@@ -236,7 +236,6 @@ const std::string kAbOne = "AB\x88\xEA";
 class Boundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(Boundaries, ConvertTheWholeRecordsAndNameWhereTheRestStarts) {
-    SKIP_WITHOUT_TABLES();
     const BoundaryCase& c = GetParam();
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-930";
@@ -361,9 +360,72 @@ TEST(EbcdicRecords, ConvertToTheFilesOfTheTextTransferAndTheMerge) {
     EXPECT_FALSE(test::Exists(ebcdic.dir.File("D.tmp")));
 }
 
+// The tables generated into the program are what the system's iconv makes of every single byte
+// and every double-byte code (the double-byte code alone, from the initial shift state, between
+// shift-out and shift-in).
+TEST(EbcdicTables, AgreeWithIconv) {
+#ifndef MIROTABA_HAVE_ICONV
+    GTEST_SKIP() << "this system has no iconv(3) to judge the generated tables with";
+#else
+    auto convert = [](iconv_t cd, std::string in) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char out[16];
+        char* inPtr = in.data();
+        char* outPtr = out;
+        size_t inLeft = in.size();
+        size_t outLeft = sizeof out;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+            iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+            return std::string();
+        }
+        return std::string(out, outPtr);
+    };
+    const struct {
+        EbcdicCodePage codePage;
+        const char* name;
+    } codePages[] = {{EbcdicCodePage::Cp930, "IBM930"},
+                     {EbcdicCodePage::Cp939, "IBM939"},
+                     {EbcdicCodePage::Cp1390, "IBM1390"},
+                     {EbcdicCodePage::Cp1399, "IBM1399"},
+                     {EbcdicCodePage::Cp037, "IBM037"}};
+    for (const auto& cp : codePages) {
+        SCOPED_TRACE(cp.name);
+        iconv_t cd = iconv_open("CP932", cp.name);
+        if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv does not know " << cp.name;
+        const EbcdicTables& tables = TablesFor(cp.codePage);
+        const bool doubleByte = cp.codePage != EbcdicCodePage::Cp037;
+        EXPECT_EQ(tables.doubleByte, doubleByte);
+        int mismatches = 0;
+        for (int b = 0; b < 256; ++b) {
+            std::string want = convert(cd, std::string(1, static_cast<char>(b)));
+            if (doubleByte && (b == 0x0E || b == 0x0F)) want = " ";
+            // A lone lead byte would take the next byte into its character.
+            if (want.size() != 1 || IsSjisLeadByte(static_cast<unsigned char>(want[0]))) want = "?";
+            if (std::string(1, tables.single[static_cast<size_t>(b)]) != want && ++mismatches <= 5) {
+                ADD_FAILURE() << "single byte " << test::ToHex(std::string(1, static_cast<char>(b)));
+            }
+        }
+        for (int code = 0; code < 0x10000; ++code) {
+            std::string want = kGetaMark;
+            if (doubleByte && code >> 8 >= 0x40 && code >> 8 <= 0xFE && (code & 0xFF) >= 0x40 &&
+                (code & 0xFF) <= 0xFE) {
+                const std::string got = convert(
+                    cd, std::string{'\x0E', static_cast<char>(code >> 8), static_cast<char>(code), '\x0F'});
+                if (got.size() == 2 && IsSjisLeadByte(static_cast<unsigned char>(got[0]))) want = got;
+            }
+            const auto& pair = tables.pairs[static_cast<size_t>(code)];
+            if (std::string(pair.data(), 2) != want && ++mismatches <= 5) {
+                ADD_FAILURE() << "double-byte code " << std::hex << code;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        iconv_close(cd);
+    }
+#endif
+}
+
 // Settings and layouts that raw input cannot take: a message, and no file is written.
 TEST(EbcdicRecords, RefusesWhatItCannotRead) {
-    SKIP_WITHOUT_TABLES();
     const struct {
         const char* input;
         std::vector<std::string> layout;
