@@ -9,7 +9,9 @@
 #include "common/strutil.h"
 #include "common/textfile.h"
 #include "convert/conversion.h"
+#include "convert/ebcdic.h"
 #include "convert/nkf.h"
+#include "convert/record_messages.h"
 #include "convert/render.h"
 #include "layout/layout_parse.h"
 
@@ -55,13 +57,13 @@ std::string_view Slice(std::string_view record, size_t from, size_t length) {
     return record.substr(from, length);
 }
 
-// Fills the cells of a record: its kanji fields converted, rendered into a CSV line by the
-// settings, the line split into values.
+// Fills the cells of a record: its kanji fields converted (unless decoded already), rendered
+// into a CSV line by the settings, the line split into values.
 void FillCells(PreviewRecord& record, const std::vector<PreviewColumn>& columns, RecordRenderer& renderer,
-               bool merged) {
+               bool merged, bool kanjiAsJis = true) {
     std::string converted = record.text;
     for (const PreviewColumn& column : columns) {
-        if (!column.kanji || column.from >= converted.size()) continue;
+        if (!kanjiAsJis || !column.kanji || column.from >= converted.size()) continue;
         nkf::ConvertSpanInPlace(converted.data() + column.from,
                                 std::min(column.cells, converted.size() - column.from));
     }
@@ -121,7 +123,7 @@ std::string PreviewColumn::Heading() const {
 }
 
 std::string PreviewRecord::FieldBytes(const PreviewColumn& column) const {
-    if (column.packed && !binary.empty()) {
+    if ((column.packed || raw) && !binary.empty()) {
         return std::string(
             Slice(binary, static_cast<size_t>(column.start - 1), static_cast<size_t>(column.width)));
     }
@@ -208,9 +210,79 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
     return columns;
 }
 
+namespace {
+
+// The first records of a raw EBCDIC data file, decoded into the records the conversion renders;
+// each keeps its raw bytes for the hexadecimal line.
+void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodePage codePage,
+                    const Settings& settings, size_t maxRecords) {
+    if (const std::string refused = BinaryFieldTooLongText(table); !refused.empty()) throw AppError(refused);
+    const EbcdicDecoder decoder(table, TablesFor(codePage));
+    FieldTable decoded = table;
+    MarkBinaryFieldsPacked(decoded);
+    // The columns by the raw record: a binary field takes its 2, 4 or 8 bytes there and shows its
+    // sign and digits as a merged packed field does.
+    int64_t start = 1;
+    size_t from = 0;
+    for (size_t i = 0; i < preview.columns.size(); ++i) {
+        PreviewColumn& column = preview.columns[i];
+        column.start = start;
+        column.width = static_cast<int64_t>(decoder.FieldRawBytes(i));
+        column.from = from;
+        column.cells = static_cast<size_t>(MergedWidth(decoded.entries[i]));
+        column.packed = decoded.entries[i].FieldComp == 3;
+        start += column.width;
+        from += column.cells;
+    }
+    preview.recordLength = static_cast<int64_t>(decoder.RecordBytes());
+    preview.inputCodePage = settings.InputCodePage;
+    preview.variableRecords = settings.VariableRecords;
+
+    QuietWindow quiet;
+    RecordMessages messages(quiet.model);
+    io::InputFile file(preview.dataPath);
+    EbcdicRecordSource source(file, decoder, settings.VariableRecords, messages);
+    struct Span {
+        uint64_t from;
+        uint64_t to;
+    };
+    std::vector<Span> spans;
+    std::vector<std::string> texts;
+    char* record = nullptr;
+    size_t length = 0;
+    for (;;) {
+        const uint64_t from = source.Offset();
+        if (spans.size() > maxRecords || !source.NextInPlace(record, length)) break;
+        spans.push_back({from, source.Offset()});
+        texts.emplace_back(record, length);
+    }
+    preview.moreRecords = spans.size() > maxRecords;
+    spans.resize(std::min(spans.size(), maxRecords));
+    const std::string raw = FirstBytes(preview.dataPath, spans.empty() ? 0 : spans.back().to);
+    const size_t word = settings.VariableRecords ? 4 : 0;  // the record descriptor word
+    RecordRenderer renderer(decoded, settings);
+    for (size_t k = 0; k < spans.size(); ++k) {
+        PreviewRecord r;
+        r.number = k + 1;
+        r.text = std::move(texts[k]);
+        r.raw = true;
+        r.binary = std::string(Slice(raw, static_cast<size_t>(spans[k].from) + word,
+                                     static_cast<size_t>(spans[k].to - spans[k].from) - word));
+        r.wrongLength = static_cast<int64_t>(r.binary.size()) != preview.recordLength;
+        FillCells(r, preview.columns, renderer, true, false);
+        preview.records.push_back(std::move(r));
+    }
+}
+
+}  // namespace
+
 RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& table,
                                 const std::vector<std::string>& layoutLines, const HeaderRowsState& headers,
                                 const Settings& settings, size_t maxRecords) {
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        throw AppError(UnknownInputCodePageText(settings.InputCodePage));
+    }
     // A pipe or a device is no data file: reading it could wait forever.
     for (const std::string& path : {dataPath, ChangeFileExt(dataPath, ".bin")}) {
         io::InputFile file;
@@ -220,6 +292,10 @@ RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& t
     preview.dataPath = dataPath;
     preview.columns = LayoutColumns(table, layoutLines, headers);
     for (const PreviewColumn& column : preview.columns) preview.recordLength += column.width;
+    if (codePage != EbcdicCodePage::None) {
+        ReadRawRecords(preview, table, codePage, settings, maxRecords);
+        return preview;
+    }
 
     const bool packedLayout = table.HasCompField || table.LayoutRecordLength > 0;
     const std::string binaryPath = ChangeFileExt(dataPath, ".bin");

@@ -46,12 +46,14 @@ struct PreviewCell {
 struct PreviewRecord {
     uint64_t number = 0;  // 1-based
     std::string text;  // the record as read from the data file (merged: the merged record), kanji unconverted
-    std::string binary;        // with a binary transfer: the record's bytes there
+    std::string binary;  // with a binary transfer: the record's bytes there; raw input: the raw record
     bool wrongLength = false;  // the record does not have the layout's length
     std::vector<PreviewCell> cells;
 
+    bool raw = false;  // binary holds the whole record as the raw EBCDIC data file has it
+
     // The field's bytes as they stand in the data file: a packed field from the binary
-    // transfer, any other from the text transfer.
+    // transfer, any other from the text transfer; every field from a raw EBCDIC record.
     std::string FieldBytes(const PreviewColumn& column) const;
 };
 
@@ -63,6 +65,8 @@ struct RecordPreview {
     bool merged = false;         // packed fields were read from the binary transfer
     bool missingBinary = false;  // the layout has packed fields, but there is no binary transfer
     bool moreRecords = false;    // the file goes on behind the records read
+    std::string inputCodePage;   // raw EBCDIC input: the setting's name ("ebcdic-930"); "" for text
+    bool variableRecords = false;  // raw records led by record descriptor words
 };
 
 // The columns of a parsed layout (the field table of the layout lines) with the names of the
@@ -71,8 +75,10 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
                                          const HeaderRowsState& headers);
 
 // Reads the first records of a data file under a parsed layout. Packed fields are merged from
-// the binary transfer (same name, extension .bin) when it exists. Throws FileError when the data
-// file (or the binary transfer) cannot be read, AppError when either is no regular file.
+// the binary transfer (same name, extension .bin) when it exists. With raw EBCDIC input (the
+// settings' input code page) the records are decoded as the conversion decodes them. Throws
+// FileError when the data file (or the binary transfer) cannot be read, AppError when either is
+// no regular file or the input setting cannot be read with this layout.
 RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& table,
                                 const std::vector<std::string>& layoutLines, const HeaderRowsState& headers,
                                 const Settings& settings, size_t maxRecords = kPreviewRecords);

@@ -421,8 +421,7 @@ void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath
     const Settings& settings = context.settings;
     EbcdicCodePage codePage = EbcdicCodePage::None;
     if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
-        context.window.ShowMessage(Sjis("入力のコードページ ") + settings.InputCodePage +
-                                   Sjis(" は扱えません"));
+        context.window.ShowMessage(UnknownInputCodePageText(settings.InputCodePage));
         return;
     }
     if (!KnownOutputEncoding(settings.OutputEncoding)) {

@@ -95,6 +95,10 @@ bool ParseInputCodePage(std::string_view name, EbcdicCodePage& codePage) {
     return false;
 }
 
+std::string UnknownInputCodePageText(std::string_view name) {
+    return Sjis("入力のコードページ ") + std::string(name) + Sjis(" は扱えません");
+}
+
 bool RawEbcdicInput(const Settings& settings) {
     EbcdicCodePage codePage = EbcdicCodePage::None;
     return ParseInputCodePage(settings.InputCodePage, codePage) && codePage != EbcdicCodePage::None;
@@ -400,16 +404,21 @@ void MarkBinaryFieldsPacked(FieldTable& table) {
     }
 }
 
-void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage) {
+std::string BinaryFieldTooLongText(const FieldTable& table) {
     // Binary fields hold at most 8 bytes: 18 digits.
-    const FieldTable& table = context.table;
     for (size_t i = 0; i < table.FieldCount(); ++i) {
         const FieldEntry& e = table.entries[i];
         if ((e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) && e.FieldLength > kBinaryDigitsMax) {
-            context.window.ShowMessage(IntToStr(static_cast<long long>(i)) +
-                                       Sjis(" 番目の2進数項目の桁数が18を超えています"));
-            return;
+            return IntToStr(static_cast<long long>(i)) + Sjis(" 番目の2進数項目の桁数が18を超えています");
         }
+    }
+    return std::string();
+}
+
+void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage) {
+    if (const std::string refused = BinaryFieldTooLongText(context.table); !refused.empty()) {
+        context.window.ShowMessage(refused);
+        return;
     }
     const EbcdicTables& tables = TablesFor(codePage);
     const EbcdicDecoder decoder(context.table, tables);

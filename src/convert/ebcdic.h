@@ -27,6 +27,8 @@ enum class EbcdicCodePage { None, Cp930, Cp939, Cp1390, Cp1399, Cp037 };
 // The input setting's code page: "" or "text" for a text transfer (None), "ebcdic-930",
 // "ebcdic-939", "ebcdic-1390", "ebcdic-1399", "ebcdic-037" (case ignored). False for other names.
 bool ParseInputCodePage(std::string_view name, EbcdicCodePage& codePage);
+// The message that refuses an input setting ParseInputCodePage does not know.
+std::string UnknownInputCodePageText(std::string_view name);
 // Whether the settings name a raw EBCDIC input (a known code page other than a text transfer).
 bool RawEbcdicInput(const Settings& settings);
 
@@ -63,6 +65,8 @@ class EbcdicDecoder {
     size_t DecodedBytes() const { return decodedBytes_; }
     // The length of the decoded form of a raw record of rawBytes bytes.
     size_t DecodedLength(size_t rawBytes) const;
+    // The bytes a field (by its entry number) takes in a raw record.
+    size_t FieldRawBytes(size_t entry) const { return fields_.at(entry).rawBytes; }
     // Decodes one raw record into out (replaced). A binary value with more digits than its
     // field has is reported through messages (by its field's entry number); its digits read "?".
     void Decode(const unsigned char* raw, size_t rawBytes, std::string& out, RecordMessages& messages) const;
@@ -125,6 +129,10 @@ class EbcdicRecordSource : public RecordSource {
     std::string record_;
     std::string leftover_;
 };
+
+// The message that refuses a layout whose binary field has more digits than 8 bytes hold (18);
+// "" when every binary field fits.
+std::string BinaryFieldTooLongText(const FieldTable& table);
 
 // Marks binary COMP entries (COMP, COMP-4, COMP-5) as COMP-3 ones: once decoded, a binary field
 // stands in the record as a packed one does, and the span moves and the rendering follow.

@@ -32,6 +32,12 @@ QString SummaryText(const RecordPreview& preview) {
                     "\nパック10進数の項目は %1 と合わせて読みました (16進数はバイナリファイルのバイト)")
                     .arg(binary);
     }
+    if (!preview.inputCodePage.empty()) {
+        text += QStringLiteral("\nEBCDIC (%1%2) のデータファイルとして読み、変換と同じく解読しました "
+                               "(16進数はデータファイルのバイト)")
+                    .arg(QString::fromUtf8(preview.inputCodePage.c_str()))
+                    .arg(preview.variableRecords ? QStringLiteral("、可変長レコード") : QString());
+    }
     if (preview.missingBinary) {
         text +=
             QStringLiteral(

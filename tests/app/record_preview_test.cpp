@@ -14,6 +14,7 @@
 #include "convert/conversion.h"
 #include "layout/copy_clause.h"
 #include "layout/layout_parse.h"
+#include "support/raw_input_refusals.h"
 
 namespace mirotaba::test {
 namespace {
@@ -179,6 +180,70 @@ TEST(RecordPreview, PackedHalfBytesThatAreNoDigitOrSignAreMarked) {
     EXPECT_TRUE(alone.missingBinary);
     EXPECT_EQ(alone.records[0].cells[1].value, "3F 3F");
     EXPECT_FALSE(alone.records[0].wrongLength);
+}
+
+// Raw EBCDIC input: the records decoded as the conversion decodes them, so that the cells are the
+// CSV values of the same file (the Linux build's conversion in tests/data/examples/); the bytes of
+// a field are its raw bytes, a binary field's 2, 4 or 8 of them. With record descriptor words the
+// same records come out and the words are no field's bytes.
+TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
+    std::vector<std::string> csv = SplitTextLines(Fixture("examples/orders930-SJIS.csv"));
+    const std::string fixed = ReadFile(Sample("930.dat"));
+    ASSERT_EQ(fixed.size(), 5u * 92u);
+    std::string variable;
+    for (size_t k = 0; k < 5; ++k) variable += std::string("\x00\x60\x00\x00", 4) + fixed.substr(k * 92, 92);
+    const struct {
+        const char* name;
+        std::string data;
+        bool rdw;
+    } cases[] = {{"fixed", fixed, false}, {"rdw", variable, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("o.dat"), c.data);
+        Loaded loaded(Sample("930.txt"));
+        loaded.settings.InputCodePage = "ebcdic-930";
+        loaded.settings.VariableRecords = c.rdw;
+        const RecordPreview preview = loaded.Read(dir.File("o.dat"));
+        EXPECT_EQ(preview.inputCodePage, "ebcdic-930");
+        EXPECT_FALSE(preview.merged);
+        EXPECT_FALSE(preview.moreRecords);
+        EXPECT_EQ(preview.recordLength, 92);
+        ASSERT_EQ(preview.columns.size(), 10u);
+        EXPECT_EQ(preview.columns[4].Heading(), Sjis("数量合計\n43-46 S5C"));
+        EXPECT_EQ(preview.columns[5].Heading(), Sjis("合計金額\n47-54 S11.2C4"));
+        EXPECT_EQ(preview.columns[8].Heading(), Sjis("明細行数\n67-68 4C5"));
+        ASSERT_EQ(preview.records.size(), 5u);
+        const size_t headerRows = csv.size() - 5;
+        for (size_t k = 0; k < 5; ++k) {
+            const PreviewRecord& record = preview.records[k];
+            EXPECT_FALSE(record.wrongLength) << k;
+            std::vector<std::string> values;
+            for (const PreviewCell& cell : record.cells) values.push_back(cell.value);
+            EXPECT_EQ(values, SplitCsvLine(csv[headerRows + k])) << k;
+        }
+        const PreviewRecord& first = preview.records[0];
+        EXPECT_EQ(HexBytes(first.FieldBytes(preview.columns[0])), "C1 F2 F4 F0 F1 F0 F0 F1");  // A2401001
+        EXPECT_EQ(HexBytes(first.FieldBytes(preview.columns[4])), "00 00 00 0C");              // +00012
+        EXPECT_EQ(first.cells[4].value, "+00012");
+    }
+}
+
+// What raw input cannot show is refused as the conversion refuses it.
+TEST(RecordPreview, RawEbcdicInputItCannotReadIsRefused) {
+    TempDir dir;
+    WriteFile(dir.File("r.dat"), std::string(20, '\x40'));
+    for (const RawInputRefusal& c : RawInputRefusals()) {
+        SCOPED_TRACE(c.input);
+        Loaded loaded(c.layout);
+        loaded.settings.InputCodePage = c.input;
+        try {
+            loaded.Read(dir.File("r.dat"));
+            ADD_FAILURE() << "no refusal";
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), Sjis(c.message));
+        }
+    }
 }
 
 TEST(RecordPreview, APipeIsNoDataFile) {

@@ -17,6 +17,7 @@
 
 #include "common/cp932.h"
 #include "convert/conversion.h"
+#include "support/raw_input_refusals.h"
 #include "support/run_scene.h"
 
 namespace mirotaba {
@@ -426,15 +427,7 @@ TEST(EbcdicTables, AgreeWithIconv) {
 
 // Settings and layouts that raw input cannot take: a message, and no file is written.
 TEST(EbcdicRecords, RefusesWhatItCannotRead) {
-    const struct {
-        const char* input;
-        std::vector<std::string> layout;
-        const char* message;
-    } cases[] = {
-        {"ebcdic-500", {"X2"}, "入力のコードページ ebcdic-500 は扱えません"},
-        {"ebcdic-930", {"X2", "S19C"}, "1 番目の2進数項目の桁数が18を超えています"},
-    };
-    for (const auto& c : cases) {
+    for (const test::RawInputRefusal& c : test::RawInputRefusals()) {
         SCOPED_TRACE(c.message);
         EbcdicScene scene;
         scene.settings.InputCodePage = c.input;

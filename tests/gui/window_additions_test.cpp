@@ -14,6 +14,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "common/paths.h"
 #include "gui/layout_pane.h"
 #include "gui/preview_window.h"
 #include "gui/translations.h"
@@ -30,12 +31,13 @@ std::string Example(const std::string& name) {
 }
 
 // The sample order file of examples/ (COMP-3 fields, with its binary transfer) in the folder.
-std::string PutExample(const TempDir& dir) {
-    for (const char* name : {"orders.dat", "orders.txt", "orders.bin"}) {
+std::string PutExample(const TempDir& dir, const std::vector<const char*>& names = {"orders.dat", "orders.txt",
+                                                                                    "orders.bin"}) {
+    for (const char* name : names) {
         std::filesystem::copy_file(Example(name), dir.File(name),
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    return dir.File("orders.dat");
+    return dir.File(names.front());
 }
 
 // A window whose system cannot open documents: the help file goes to its own viewer.
@@ -101,7 +103,9 @@ void WindowAdditionsTest::previewItemFollowsTheLayoutItems() {
 }
 
 void WindowAdditionsTest::previewShowsRecords_data() {
-    QTest::addColumn<bool>("packed");  // the sample of examples/ (merged COMP-3), else the plain GUI sample
+    // "merged": the sample of examples/ (merged COMP-3); "ebcdic": its raw EBCDIC copy; "text": the
+    // plain GUI sample.
+    QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("firstHeading");
     QTest::addColumn<int>("kanjiColumn");
@@ -110,17 +114,24 @@ void WindowAdditionsTest::previewShowsRecords_data() {
     QTest::addColumn<QString>("bytes");
     QTest::addColumn<int>("markStart");
     QTest::addColumn<int>("markWidth");
+    QTest::addColumn<QString>("summary");  // a part of the summary line
 
-    QTest::newRow("text transfer") << false << 5 << QStringLiteral("CODE\n1-4 X4") << 1
+    QTest::newRow("text transfer") << QStringLiteral("text") << 5 << QStringLiteral("CODE\n1-4 X4") << 1
                                    << QStringLiteral("山田太郎") << 4
-                                   << QStringLiteral("AMOUNT 20-26: 30 30 31 32 33 34 45") << 20 << 7;
+                                   << QStringLiteral("AMOUNT 20-26: 30 30 31 32 33 34 45") << 20 << 7
+                                   << QStringLiteral("先頭の 5 レコード");
     QTest::newRow("merged with the binary transfer")
-        << true << 18 << QStringLiteral("受注番号\n1-8 X8") << 3 << QStringLiteral("山田商事株式会社") << 6
-        << QStringLiteral("単価 54-58: 00 01 58 00 0C") << 54 << 5;
+        << QStringLiteral("merged") << 18 << QStringLiteral("受注番号\n1-8 X8") << 3
+        << QStringLiteral("山田商事株式会社") << 6 << QStringLiteral("単価 54-58: 00 01 58 00 0C") << 54 << 5
+        << QStringLiteral("orders.bin と合わせて読みました");
+    QTest::newRow("raw EBCDIC")
+        << QStringLiteral("ebcdic") << 10 << QStringLiteral("受注番号\n1-8 X8") << 3
+        << QStringLiteral("山田商事株式会社") << 5 << QStringLiteral("合計金額 47-54: 00 00 00 00 00 F4 62 80")
+        << 47 << 8 << QStringLiteral("EBCDIC (ebcdic-930)");
 }
 
 void WindowAdditionsTest::previewShowsRecords() {
-    QFETCH(bool, packed);
+    QFETCH(QString, sample);
     QFETCH(int, columns);
     QFETCH(QString, firstHeading);
     QFETCH(int, kanjiColumn);
@@ -129,10 +140,14 @@ void WindowAdditionsTest::previewShowsRecords() {
     QFETCH(QString, bytes);
     QFETCH(int, markStart);
     QFETCH(int, markWidth);
+    QFETCH(QString, summary);
     TempDir dir;
     std::string data;
-    if (packed) {
+    if (sample == QStringLiteral("merged")) {
         data = PutExample(dir);
+    } else if (sample == QStringLiteral("ebcdic")) {
+        data = PutExample(dir, {"orders930.dat", "orders930.txt"});
+        WriteFile(dir.File("mirotaba.ini"), "[Encoding]\r\nInputCodePage=ebcdic-930\r\n");
     } else {
         data = PutSample(dir, "orders.dat");
         PutSample(dir, "orders.txt");
@@ -144,7 +159,7 @@ void WindowAdditionsTest::previewShowsRecords() {
     window->files.push_back(data);
     window->Action(QStringLiteral("Preview1"))->trigger();
     // The data file dialog offers the file converted last.
-    QCOMPARE(window->dialogs.back().fileName, std::string("orders.dat"));
+    QCOMPARE(window->dialogs.back().fileName, ExtractFileName(data));
     QCOMPARE(window->dialogs.back().initialDir, dir.Path());
     gui::PreviewWindow* preview = window->Preview();
     QVERIFY(preview && preview->isVisible());
@@ -158,6 +173,7 @@ void WindowAdditionsTest::previewShowsRecords() {
     QCOMPARE(preview->Bytes()->text(), bytes);
     QCOMPARE(int(preview->Ruler()->MarkStart()), markStart);
     QCOMPARE(int(preview->Ruler()->MarkWidth()), markWidth);
+    QVERIFY2(preview->Summary()->text().contains(summary), qPrintable(preview->Summary()->text()));
 }
 
 void WindowAdditionsTest::previewMarksFaults() {
