@@ -257,6 +257,7 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
         texts.emplace_back(record, length);
     }
     preview.moreRecords = spans.size() > maxRecords;
+    if (!preview.moreRecords) preview.leftover = source.Leftover();
     spans.resize(std::min(spans.size(), maxRecords));
     const std::string raw = FirstBytes(preview.dataPath, spans.empty() ? 0 : spans.back().to);
     const size_t word = settings.VariableRecords ? 4 : 0;  // the record descriptor word

@@ -67,6 +67,7 @@ struct RecordPreview {
     bool moreRecords = false;    // the file goes on behind the records read
     std::string inputCodePage;   // raw EBCDIC input: the setting's name ("ebcdic-930"); "" for text
     bool variableRecords = false;  // raw records led by record descriptor words
+    std::string leftover;  // raw input read to its end: the conversion's message on bytes that make no record
 };
 
 // The columns of a parsed layout (the field table of the layout lines) with the names of the

@@ -37,6 +37,7 @@ QString SummaryText(const RecordPreview& preview) {
                                "(16進数はデータファイルのバイト)")
                     .arg(QString::fromUtf8(preview.inputCodePage.c_str()))
                     .arg(preview.variableRecords ? QStringLiteral("、可変長レコード") : QString());
+        if (!preview.leftover.empty()) text += QStringLiteral("\n") + FromSjis(preview.leftover);
     }
     if (preview.missingBinary) {
         text +=

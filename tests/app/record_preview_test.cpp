@@ -185,7 +185,8 @@ TEST(RecordPreview, PackedHalfBytesThatAreNoDigitOrSignAreMarked) {
 // Raw EBCDIC input: the records decoded as the conversion decodes them, so that the cells are the
 // CSV values of the same file (the Linux build's conversion in tests/data/examples/); the bytes of
 // a field are its raw bytes, a binary field's 2, 4 or 8 of them. With record descriptor words the
-// same records come out and the words are no field's bytes.
+// same records come out and the words are no field's bytes. Bytes behind the last whole record are
+// named as the conversion names them.
 TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
     std::vector<std::string> csv = SplitTextLines(Fixture("examples/orders930-SJIS.csv"));
     const std::string fixed = ReadFile(Sample("930.dat"));
@@ -196,7 +197,11 @@ TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
         const char* name;
         std::string data;
         bool rdw;
-    } cases[] = {{"fixed", fixed, false}, {"rdw", variable, true}};
+        const char* leftover;
+    } cases[] = {{"fixed", fixed, false, ""},
+                 {"rdw", variable, true, ""},
+                 {"fixed_and_a_part", fixed + fixed.substr(0, 10), false,
+                  "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので変換しませんでした"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -208,6 +213,7 @@ TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
         EXPECT_EQ(preview.inputCodePage, "ebcdic-930");
         EXPECT_FALSE(preview.merged);
         EXPECT_FALSE(preview.moreRecords);
+        EXPECT_EQ(preview.leftover, Sjis(c.leftover));
         EXPECT_EQ(preview.recordLength, 92);
         ASSERT_EQ(preview.columns.size(), 10u);
         EXPECT_EQ(preview.columns[4].Heading(), Sjis("数量合計\n43-46 S5C"));
