@@ -46,7 +46,7 @@ struct PreviewCell {
 struct PreviewRecord {
     uint64_t number = 0;  // 1-based
     std::string text;  // the record as read from the data file (merged: the merged record), kanji unconverted
-    std::string binary;  // with a binary transfer: the record's bytes there; raw input: the raw record
+    std::string binary;        // with a binary transfer: the record's bytes there; raw input: the raw record
     bool wrongLength = false;  // the record does not have the layout's length
     std::vector<PreviewCell> cells;
 
@@ -61,11 +61,11 @@ struct RecordPreview {
     std::string dataPath;
     std::vector<PreviewColumn> columns;
     std::vector<PreviewRecord> records;
-    int64_t recordLength = 0;    // bytes of a record in the data file by the layout
-    bool merged = false;         // packed fields were read from the binary transfer
-    bool missingBinary = false;  // the layout has packed fields, but there is no binary transfer
-    bool moreRecords = false;    // the file goes on behind the records read
-    std::string inputCodePage;   // raw EBCDIC input: the setting's name ("ebcdic-930"); "" for text
+    int64_t recordLength = 0;      // bytes of a record in the data file by the layout
+    bool merged = false;           // packed fields were read from the binary transfer
+    bool missingBinary = false;    // the layout has packed fields, but there is no binary transfer
+    bool moreRecords = false;      // the file goes on behind the records read
+    std::string inputCodePage;     // raw EBCDIC input: the setting's name ("ebcdic-930"); "" for text
     bool variableRecords = false;  // raw records led by record descriptor words
     std::string leftover;  // raw input read to its end: the conversion's message on bytes that make no record
 };

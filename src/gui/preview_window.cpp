@@ -33,8 +33,9 @@ QString SummaryText(const RecordPreview& preview) {
                     .arg(binary);
     }
     if (!preview.inputCodePage.empty()) {
-        text += QStringLiteral("\nEBCDIC (%1%2) のデータファイルとして読み、変換と同じく解読しました "
-                               "(16進数はデータファイルのバイト)")
+        text += QStringLiteral(
+                    "\nEBCDIC (%1%2) のデータファイルとして読み、変換と同じく解読しました "
+                    "(16進数はデータファイルのバイト)")
                     .arg(QString::fromUtf8(preview.inputCodePage.c_str()))
                     .arg(preview.variableRecords ? QStringLiteral("、可変長レコード") : QString());
         if (!preview.leftover.empty()) text += QStringLiteral("\n") + FromSjis(preview.leftover);

@@ -198,10 +198,11 @@ TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
         std::string data;
         bool rdw;
         const char* leftover;
-    } cases[] = {{"fixed", fixed, false, ""},
-                 {"rdw", variable, true, ""},
-                 {"fixed_and_a_part", fixed + fixed.substr(0, 10), false,
-                  "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので変換しませんでした"}};
+    } cases[] = {
+        {"fixed", fixed, false, ""},
+        {"rdw", variable, true, ""},
+        {"fixed_and_a_part", fixed + fixed.substr(0, 10), false,
+         "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので変換しませんでした"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
