@@ -48,6 +48,8 @@ void TForm2::FormShow(const std::string& iniPath) {
     cbTrimLeadingZero.Checked = s.TrimLeadingZero;
     cbNeedEqFile.Checked = s.NeedEqFile;
     cbCommentAfterSemicolon.Checked = s.CommentAfterSemicolon;
+    cbRedefinesFirst.Checked = s.RedefinesFirst;
+    cbResolveNestedCopy.Checked = s.ResolveNestedCopy;
     EditDataExt.Text = s.DataExt;
     EditCopyLibExt.Text = s.CopyExt;
     EditConfigExt.Text = s.ConfigExt;
@@ -94,21 +96,24 @@ bool TForm2::ButtonOKClick(const std::string& iniPath) {
         ini.WriteString("SavePath", "CSVPath", EditCSVPath.Text);
         ini.WriteString("SavePath", "CSVWithEqualPath", EditCSVWithEqual.Text);
 
-        // The Encoding keys are written only when they change what the file reads as, so that a
-        // file stays without them while they keep their defaults.
+        // The Encoding keys and the two COPY-clause keys of General are written only when they
+        // change what the file reads as, so that a file stays without them while they keep their
+        // defaults.
         const Settings def = DefaultSettings();
         auto writeString = [&](std::string_view key, const std::string& value, const std::string& byDefault) {
             if (!SameAsciiText(ini.ReadString("Encoding", key, byDefault), value)) {
                 ini.WriteString("Encoding", key, value);
             }
         };
-        auto writeBool = [&](std::string_view key, bool value, bool byDefault) {
-            if (ini.ReadBool("Encoding", key, byDefault) != value) ini.WriteBool("Encoding", key, value);
+        auto writeBool = [&](std::string_view section, std::string_view key, bool value, bool byDefault) {
+            if (ini.ReadBool(section, key, byDefault) != value) ini.WriteBool(section, key, value);
         };
         writeString("InputCodePage", ComboInputCodePage.Value, def.InputCodePage);
-        writeBool("VariableRecords", cbVariableRecords.Checked, def.VariableRecords);
+        writeBool("Encoding", "VariableRecords", cbVariableRecords.Checked, def.VariableRecords);
         writeString("OutputEncoding", ComboOutputEncoding.Value, def.OutputEncoding);
-        writeBool("Utf8Bom", cbUtf8Bom.Checked, def.Utf8Bom);
+        writeBool("Encoding", "Utf8Bom", cbUtf8Bom.Checked, def.Utf8Bom);
+        writeBool("General", "RedefinesFirst", cbRedefinesFirst.Checked, def.RedefinesFirst);
+        writeBool("General", "ResolveNestedCopy", cbResolveNestedCopy.Checked, def.ResolveNestedCopy);
     }
     visible_ = false;
 
@@ -156,6 +161,8 @@ TCheckBox* TForm2::FindCheckBox(std::string_view name) {
         {"cbTrimLeadingZero", &TForm2::cbTrimLeadingZero},
         {"cbNeedEqFile", &TForm2::cbNeedEqFile},
         {"cbCommentAfterSemicolon", &TForm2::cbCommentAfterSemicolon},
+        {"cbRedefinesFirst", &TForm2::cbRedefinesFirst},
+        {"cbResolveNestedCopy", &TForm2::cbResolveNestedCopy},
         {"cbSameLengthOnly", &TForm2::cbSameLengthOnly},
         {"cbIgnoreIfFfhFound", &TForm2::cbIgnoreIfFfhFound},
         {"cbDifferentNameByFileType", &TForm2::cbDifferentNameByFileType},

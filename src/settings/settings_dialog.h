@@ -61,8 +61,10 @@ class TForm2 {
     TCheckBox cbRightTrim;
     TCheckBox cbTrimLeadingZero;
     TCheckBox cbNeedEqFile;
-    // GroupBox3 "COPY句"
+    // GroupBox3 "COPY句"; its last two keys are written only when they change what the file holds
     TCheckBox cbCommentAfterSemicolon;
+    TCheckBox cbRedefinesFirst;
+    TCheckBox cbResolveNestedCopy;
     // GroupBox4 "デフォルト拡張子"
     TEdit EditDataExt;
     TEdit EditCopyLibExt;
@@ -179,6 +181,8 @@ constexpr ControlInfo kControls[] = {
     {"cbNeedEqFile", ControlKind::CheckBox, "GroupBox2", "各項目に=をつけたファイルを作成", ""},
     {"cbCommentAfterSemicolon", ControlKind::CheckBox, "GroupBox3",
      "Copy句の中にセミコロンがあればそれ以降を無視する", ""},
+    {"cbRedefinesFirst", ControlKind::CheckBox, "GroupBox3", "REDEFINESのある項目は最初の定義だけを読む", ""},
+    {"cbResolveNestedCopy", ControlKind::CheckBox, "GroupBox3", "COPY文があればそのファイルを読み込む", ""},
     {"EditDataExt", ControlKind::Edit, "GroupBox4", "データファイル", "Label3"},
     {"EditCopyLibExt", ControlKind::Edit, "GroupBox4", "COPY句ファイル", "Label4"},
     {"EditConfigExt", ControlKind::Edit, "GroupBox4", "桁数設定ファイル", "Label5"},
@@ -214,6 +218,8 @@ constexpr std::string_view kTabOrder[] = {
     "cbTrimLeadingZero",
     "cbNeedEqFile",
     "cbCommentAfterSemicolon",
+    "cbRedefinesFirst",
+    "cbResolveNestedCopy",
     "EditDataExt",
     "EditCopyLibExt",
     "EditConfigExt",

@@ -111,6 +111,8 @@ void SettingsWindowTest::texts_data() {
         {"cbNeedEqFile", "各項目に=をつけたファイルを作成"},
         {"GroupBox3", "COPY句"},
         {"cbCommentAfterSemicolon", "Copy句の中にセミコロンがあればそれ以降を無視する"},
+        {"cbRedefinesFirst", "REDEFINESのある項目は最初の定義だけを読む"},
+        {"cbResolveNestedCopy", "COPY文があればそのファイルを読み込む"},
         {"GroupBox4", "デフォルト拡張子"},
         {"Label3", "データファイル"},
         {"Label4", "COPY句ファイル"},
@@ -187,7 +189,7 @@ void SettingsWindowTest::keyboardOrder() {
     Find<QCheckBox>(dialog, "cbShowKanjiStr")->setFocus();
 
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 26; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
@@ -196,6 +198,7 @@ void SettingsWindowTest::keyboardOrder() {
     const QStringList expected = {
         "cbShowKanjiStr",     "EditDisplayLineNum", "cbAllQuote",       "cbComma2Period",
         "cbRightTrim",        "cbTrimLeadingZero",  "cbNeedEqFile",     "cbCommentAfterSemicolon",
+        "cbRedefinesFirst",   "cbResolveNestedCopy",  // the COPY-clause group's two later boxes
         "EditDataExt",        "EditCopyLibExt",     "EditConfigExt",    "cbSameLengthOnly",
         "cbIgnoreIfFfhFound", "ButtonOK",           "ButtonCancel",     "rbSpecifySaveDirectory",
         "EditKanjiTextPath",  "EditCSVPath",        "EditCSVWithEqual", "cbDifferentNameByFileType",

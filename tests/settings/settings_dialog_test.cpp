@@ -258,6 +258,41 @@ TEST(SettingsDialogOK, EncodingKeysOnlyWhenTheyChange) {
               "[Encoding]\r\nInputCodePage=EBCDIC-930\r\nOutputEncoding=UTF-8\r\n");
 }
 
+// The two COPY-clause keys of General follow the same rule: written only when they change what
+// the file reads as, and read back as the settings the COPY reader takes.
+TEST(SettingsDialogOK, CopyClauseKeysOnlyWhenTheyChange) {
+    TempDir dir;
+    const std::string path = dir.File("a.ini");
+    TForm2 form;
+    form.Show(path);
+    EXPECT_FALSE(form.cbRedefinesFirst.Checked);
+    EXPECT_FALSE(form.cbResolveNestedCopy.Checked);
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    EXPECT_EQ(ReadFile(path).find("RedefinesFirst"), std::string::npos);
+    EXPECT_EQ(ReadFile(path).find("ResolveNestedCopy"), std::string::npos);
+
+    form.Show(path);
+    form.cbRedefinesFirst.Checked = true;
+    form.cbResolveNestedCopy.Checked = true;
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    Settings read;
+    LoadSettings(IniFile(path), read);
+    EXPECT_TRUE(read.RedefinesFirst);
+    EXPECT_TRUE(read.ResolveNestedCopy);
+    const std::string written = ReadFile(path);
+    const std::string general = written.substr(0, written.find("\r\n[", written.find("[General]")));
+    EXPECT_NE(general.find("RedefinesFirst=1\r\nResolveNestedCopy=1"), std::string::npos) << general;
+
+    form.Show(path);
+    EXPECT_TRUE(form.cbRedefinesFirst.Checked);
+    EXPECT_TRUE(form.cbResolveNestedCopy.Checked);
+    form.cbRedefinesFirst.Checked = false;  // back to the default: written, since the file holds another
+    ASSERT_TRUE(form.ButtonOKClick(path));
+    LoadSettings(IniFile(path), read);
+    EXPECT_FALSE(read.RedefinesFirst);
+    EXPECT_TRUE(read.ResolveNestedCopy);
+}
+
 TEST(SettingsDialogOK, SameDirectoryByMouseWritesDifferentNamesOn) {
     TempDir dir;
     const std::string path = dir.File("a.ini");
