@@ -337,6 +337,8 @@ std::string ErrorReason(int code) {
         case EMFILE:
         case ENFILE:
             return "Too many open files";
+        case EFBIG:
+            return "File too large";
         default:
             return std::strerror(code);
     }
@@ -601,11 +603,14 @@ void RemoveTemporariesOnInterrupt() {
 
 std::string ReadWholeFile(const std::string& path) {
     InputFile in(path);
+    if (in.IsRegular() && in.Size() > kMaxWholeFileBytes) Fail(Op::Read, path, EFBIG);
     std::string content;
     char buffer[65536];
     for (;;) {
         size_t got = in.Read(buffer, sizeof buffer);
         if (got == 0) break;
+        // A file that grows, or one without an end.
+        if (content.size() + got > kMaxWholeFileBytes) Fail(Op::Read, path, EFBIG);
         content.append(buffer, got);
     }
     return content;

@@ -152,7 +152,12 @@ private:
 // with the status 128 + the signal's number (130, 143).
 void RemoveTemporariesOnInterrupt();
 
-// Reads a whole file into memory (for small files: settings, layouts). Throws FileError.
+// The most ReadWholeFile takes. Settings, layout and COPY-clause files are far smaller; a larger
+// file (a data file chosen by mistake, a device) is refused before it fills the memory.
+constexpr uint64_t kMaxWholeFileBytes = uint64_t{64} << 20;
+
+// Reads a whole file into memory (for small files: settings, layouts, COPY clauses). Throws
+// FileError, "File too large" beyond kMaxWholeFileBytes.
 std::string ReadWholeFile(const std::string& path);
 
 // Replaces path with content: writes a temporary file in the same folder, flushes it to disk

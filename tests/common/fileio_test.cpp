@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -248,6 +249,30 @@ TEST(InputFile, PipeOpensWithoutWaitingAndIsNoRegularFile) {
     io::InputFile plain(dir.File("plain"));
     EXPECT_TRUE(plain.IsRegular());
 #endif
+}
+
+// Whole-file reads (settings, layouts, COPY clauses) take files up to the limit and refuse a
+// larger one, by its size or, where a file has none (a device), once the limit is passed.
+TEST(ReadWholeFile, TakesUpToTheLimit) {
+    TempDir dir;
+    std::ofstream(test::Fs(dir.File("at.txt")), std::ios::binary).close();
+    std::filesystem::resize_file(test::Fs(dir.File("at.txt")), io::kMaxWholeFileBytes);  // sparse
+    EXPECT_EQ(io::ReadWholeFile(dir.File("at.txt")).size(), io::kMaxWholeFileBytes);
+
+    std::filesystem::resize_file(test::Fs(dir.File("at.txt")), io::kMaxWholeFileBytes + 1);
+    std::vector<std::string> refused = {dir.File("at.txt")};
+#ifndef _WIN32
+    refused.push_back("/dev/zero");
+#endif
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        try {
+            io::ReadWholeFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Read error on \"" + path + "\". File too large");
+        }
+    }
 }
 
 // File errors read as the system's own text where no shorter one is known.

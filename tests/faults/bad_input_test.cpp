@@ -205,6 +205,28 @@ std::vector<BadInput> Cases() {
          "L.txt: L.txt の 3 行目が 16777216 バイトを超えています\n",
          [](Window& w) { EXPECT_FALSE(Exists(w.File("SJIS-L.txt"))); },
          nullptr},
+        {"copy_clause_of_100mb",
+         [](Window& w) {
+             std::ofstream(Fs(w.File("big.cpy")), std::ios::binary).close();
+             std::filesystem::resize_file(Fs(w.File("big.cpy")), uint64_t{100} << 20);  // sparse
+             w.Put("D.txt", "AB\r\n");
+         },
+         {"--settings", "s.ini", "convert", "--copybook", "big.cpy", "D.txt"},
+         1,
+         "big.cpy: Read error on \"big.cpy\". File too large.\n",
+         [](Window& w) { EXPECT_FALSE(Exists(w.File("SJIS-D.txt"))); },
+         [](Window& w) {
+             LoadCopyInWindow(w, "big.cpy");
+             EXPECT_EQ(w.ops.messages.size() + w.ops.errors.size(), 1u);
+             EXPECT_EQ(w.form.Memo1().Text(), "X9\r\n");
+         }},
+        {"copy_clause_is_a_device",
+         [](Window& w) { w.Put("D.txt", "AB\r\n"); },
+         {"--settings", "s.ini", "convert", "--copybook", "/dev/zero", "D.txt"},
+         1,
+         "/dev/zero: Read error on \"/dev/zero\". File too large.\n",
+         nullptr,
+         nullptr},
         {"data_file_is_a_device",
          [](Window& w) { w.Put("D.cfg", "X2\r\n"); },
          {"--settings", "s.ini", "convert", "--layout", "D.cfg", "/dev/zero"},
@@ -403,7 +425,8 @@ TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
     const BadInput& c = GetParam();
 #ifdef _WIN32
     for (const char* posixOnly :
-         {"data_file_is_a_device", "data_file_is_a_pipe_without_writer", "binary_transfer_is_a_device"}) {
+         {"data_file_is_a_device", "data_file_is_a_pipe_without_writer", "binary_transfer_is_a_device",
+          "copy_clause_is_a_device"}) {
         if (std::string(c.name) == posixOnly)
             GTEST_SKIP() << "Windows has no /dev/zero, named pipes or links to make";
     }
