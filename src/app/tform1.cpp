@@ -1,5 +1,8 @@
 #include "app/tform1.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
@@ -11,6 +14,7 @@
 #include "layout/copy_clause.h"
 #include "layout/layout_parse.h"
 #include "settings/ini_file.h"
+#include "settings/settings_location.h"
 
 namespace mirotaba {
 
@@ -42,12 +46,16 @@ std::string CopyPatternExt(std::string_view copyExt) {
     return std::string(copyExt.substr(dot, 20));
 }
 
-TForm1::TForm1(WindowOps& ops, std::string exePath) : Window(ops), ops_(ops), exePath_(std::move(exePath)) {
+TForm1::TForm1(WindowOps& ops, std::string exePath)
+    : Window(ops),
+      ops_(ops),
+      exePath_(std::move(exePath)),
+      settingsFile_(SettingsFileLocation(ChangeFileExt(exePath_, ".ini"))) {
     Window.SetCaption("Form1");
 }
 
 std::string TForm1::SettingsFileName() const {
-    return ChangeFileExt(exePath_, ".ini");
+    return settingsFile_;
 }
 
 std::string TForm1::StartupTextFileName() const {
@@ -153,8 +161,38 @@ std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string&
     return chosen->path;
 }
 
+namespace {
+
+// The one folder of all the files, else the data file's (the outputs' subfolders stand in it).
+std::string OutputFolder(const std::vector<std::string>& files, const std::string& dataPath) {
+    if (files.empty()) return ExtractFilePath(dataPath);
+    const std::string folder = ExtractFilePath(files.front());
+    for (const std::string& file : files) {
+        if (ExtractFilePath(file) != folder) return ExtractFilePath(dataPath);
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::string TForm1::RunSummaryText(uint64_t records, int64_t milliseconds, const std::vector<std::string>& files,
+                                   const std::string& dataPath) {
+    const int64_t tenths = (std::max<int64_t>(milliseconds, 0) + 50) / 100;
+    std::string text = std::to_string(records) + Sjis(" レコードを ") + std::to_string(tenths / 10) + "." +
+                       std::to_string(tenths % 10) + Sjis(" 秒で変換しました: ");
+    const std::string dataFolder = ExtractFilePath(dataPath);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) text += Sjis("、");
+        const std::string& file = files[i];
+        const bool inside = !dataFolder.empty() && file.compare(0, dataFolder.size(), dataFolder) == 0;
+        text += PathToSjis(inside ? file.substr(dataFolder.size()) : file);
+    }
+    return text;
+}
+
 // Converts the data file by the dispatch rule, then names it in the caption and makes its
-// folder the current one.
+// folder the current one. A run that wrote its outputs ends with their summary as the status
+// text.
 void TForm1::ConvertChosenFile(const std::string& dataPath) {
     ConversionContext context{Window, Fields, Config, Headers};
     // The files the layout and the settings came from are inputs too: no output replaces them.
@@ -163,6 +201,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
     if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
     LastDataFile = dataPath;
     bool cancelled = false;
+    const auto started = std::chrono::steady_clock::now();
     try {
         ConvertWithDispatch(context, dataPath);
     } catch (const RunCancelled&) {
@@ -171,6 +210,12 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
         ReportCancelled();
         Memo2().SetModified(false);
         cancelled = true;
+    }
+    if (context.outcome.committed) {
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        Window.SetStatus(RunSummaryText(context.outcome.records, ms, context.outcome.files, dataPath));
+        LastOutputFolder = OutputFolder(context.outcome.files, dataPath);
     }
     Window.SetCaptionForFile(dataPath);
     Config.CurrentDir = ExtractFilePath(dataPath);
@@ -225,6 +270,11 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) {
     // after the folder's name ("/data.txt").
     std::string dropped = files.front();
     while (dropped.size() > 1 && IsPathSeparator(dropped.back())) dropped.pop_back();
+    // A folder is no data file: the drop says what the window said while it was dragged.
+    if (io::DirectoryExists(dropped)) {
+        Window.ShowMessage(DroppedFolderText(dropped));
+        return;
+    }
     ConvertWithCopyClause(dropped);
 }
 
@@ -240,7 +290,19 @@ bool TForm1::ReadCopyClauseFile(const std::string& copyPath) {
     copyClauseFileName_ = copyPath;
     const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath);
     RememberFile(RecentKind::CopyClause, copyPath);
+    if (loaded) Window.SetStatus(LayoutSummaryText(Memo1().Lines()));
     return loaded;
+}
+
+std::string TForm1::LayoutSummaryText(const std::vector<std::string>& layoutLines) {
+    int64_t fields = 0;
+    int64_t bytes = 0;
+    for (const GutterLine& line : LayoutGutter(layoutLines, HeaderRowsState{})) {
+        if (!line.field) continue;
+        ++fields;
+        bytes += line.width;
+    }
+    return std::to_string(fields) + Sjis(" 項目、レコード長 ") + std::to_string(bytes) + Sjis(" バイト");
 }
 
 void TForm1::Open2Click() {
@@ -331,6 +393,15 @@ void TForm1::PreviewClick() {
     ops_.ShowRecordPreview();
 }
 
+void TForm1::OpenOutputFolderClick() {
+    if (!LastOutputFolder.empty()) ops_.OpenFolder(LastOutputFolder);
+}
+
+std::string TForm1::DroppedFolderText(std::string_view path) {
+    while (path.size() > 1 && IsPathSeparator(path.back())) path.remove_suffix(1);
+    return Sjis("フォルダ ") + PathToSjis(ExtractFileName(path)) + Sjis(" は変換できません");
+}
+
 std::string TForm1::RecentFileMissingText(std::string_view path) {
     return Sjis("ファイル ") + PathToSjis(path) +
            Sjis(" が見つかりません。最近使ったファイルの一覧から削除しました");
@@ -344,8 +415,8 @@ void TForm1::OpenRecentClick(RecentKind kind, const std::string& path) {
     }
     switch (kind) {
         case RecentKind::Data:
-            Read1Click();
-            ChooseAndConvert(&TForm1::ConvertChosenFile, path);
+            // As a drop converts it: with the layout of its own COPY clause, whatever the pane holds.
+            ChooseAndConvert(&TForm1::ConvertWithCopyClause, path);
             break;
         case RecentKind::CopyClause:
             if (EndIniEdit()) ReadCopyClauseFile(path);

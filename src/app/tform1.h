@@ -45,6 +45,31 @@ struct WindowBounds {
 // room for windows): a window stored on another monitor or at another scale comes back whole.
 WindowBounds FitBounds(const WindowBounds& bounds, const WindowBounds& area);
 
+// The widths of the frame a window manager draws around the window's client area.
+struct FrameMargins {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
+// The client area of a window whose outer bounds (frame included) are these.
+WindowBounds ClientBounds(const WindowBounds& outer, const FrameMargins& frame);
+
+// Whether a window still stands as it was placed: its client area has the size the placing gave
+// it, and its outer or its client area's top left corner is where the placing put it. A window
+// manager that frames the window only once it is shown keeps one of the two corners (the outer
+// one for a window placed by its frame), so that a frame drawn late is no move of the user's.
+bool StandsAsPlaced(const WindowBounds& placedOuter, const WindowBounds& placedClient, const WindowBounds& outer,
+                    const WindowBounds& client);
+
+// The bounds to store when the window closes: the stored bounds it was placed by while it
+// stands as placed, so that a restart gives back the same window whatever frame was drawn around
+// it meanwhile; their size with the outer corner now when the user only moved it; its outer
+// bounds now when the user resized it.
+WindowBounds BoundsToStore(const WindowBounds& stored, const WindowBounds& placedOuter,
+                           const WindowBounds& placedClient, const WindowBounds& outer, const WindowBounds& client);
+
 // What a file dialog remembers between its uses.
 struct DialogMemory {
     int FilterIndex = 1;   // the pair chosen last (1-based)
@@ -57,8 +82,10 @@ std::string CopyPatternExt(std::string_view copyExt);
 
 class TForm1 {
   public:
-    // exePath names the files beside the executable: the settings file (".ini"), the start-up
-    // text (".txt"), the help file (".htm", else ".html"); its folder receives the code tables.
+    // exePath names the files beside the executable: the settings file (".ini"; in the user's
+    // own folder when the executable's folder cannot be written, see SettingsFileLocation), the
+    // start-up text (".txt"), the help file (".htm", else ".html"); its folder receives the code
+    // tables.
     TForm1(WindowOps& ops, std::string exePath);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -77,6 +104,7 @@ class TForm1 {
     std::string LastDataFile;          // the data file last converted (full native path)
     RecordPreview Preview;             // the records PreviewClick read last
     RecentFiles Recent;                // the data, COPY-clause and layout files used last
+    std::string LastOutputFolder;      // the folder of the outputs of the last run that wrote them
 
     TextPane& Memo1() { return Window.Memo1; }
     TextPane& Memo2() { return Window.Memo2; }
@@ -91,7 +119,8 @@ class TForm1 {
     // ---- Menu commands and the file drop -----------------------------------------------
     void Open1Click();             // convert a data file with the layout in the layout pane
     void OpenWithCopyFileClick();  // convert a data file with the layout of its COPY-clause file
-    void WMDropFiles(const std::vector<std::string>& files);  // the same for the first dropped file
+    // The same for the first dropped file; a dropped folder is refused with a message.
+    void WMDropFiles(const std::vector<std::string>& files);
     void LoadCopy1Click();                                    // read a COPY-clause file into the panes
     void Open2Click();                                        // open a layout file into the layout pane
     void Save1Click();                                        // save the layout pane as a layout file
@@ -104,9 +133,12 @@ class TForm1 {
     // Reads the first records of a data file under the layout pane's layout into Preview and has
     // the screen show them; the data file dialog offers the data file last converted.
     void PreviewClick();
+    // Has the system show the folder of the last run's outputs (nothing before a run wrote any).
+    void OpenOutputFolderClick();
     // An entry of the recent files: the command of its kind runs on the file without its dialog
-    // (a data file is converted with the layout pane's layout, a COPY clause is read, a layout
-    // file is opened). A file that is no longer there is taken out of the list with a message.
+    // (a data file is converted as a drop converts it, with the layout of its own COPY clause; a
+    // COPY clause is read; a layout file is opened). A file that is no longer there is taken out
+    // of the list with a message.
     void OpenRecentClick(RecentKind kind, const std::string& path);
 
     // ---- Settings-file editor ----------------------------------------------------------
@@ -123,7 +155,7 @@ class TForm1 {
 
     // ---- Files beside the executable ---------------------------------------------------
     const std::string& ExePath() const { return exePath_; }
-    std::string SettingsFileName() const;     // ".ini"
+    std::string SettingsFileName() const;     // ".ini", or the user's copy of it
     std::string StartupTextFileName() const;  // ".txt"
     std::string ErrorTitle() const;           // the executable's name without extension (Shift_JIS)
 
@@ -146,6 +178,15 @@ class TForm1 {
     // The common error box with the error's text.
     void ShowErrorBox(std::string_view message);
 
+    // The status text at the end of a run that wrote its outputs: "5 レコードを 0.1 秒で変換しまし
+    // た: SJIS-d.txt、d-SJIS.csv、EQ-d-SJIS.csv", the files named from the data file's folder.
+    static std::string RunSummaryText(uint64_t records, int64_t milliseconds, const std::vector<std::string>& files,
+                                      const std::string& dataPath);
+    // The status text after a COPY clause was read: its fields and the length of a record in the
+    // data file, "12 項目、レコード長 200 バイト".
+    static std::string LayoutSummaryText(const std::vector<std::string>& layoutLines);
+    // The message for a dropped folder (which is never converted), named without its parent.
+    static std::string DroppedFolderText(std::string_view path);
     // The message for a recent file that is no longer there.
     static std::string RecentFileMissingText(std::string_view path);
 
@@ -168,6 +209,7 @@ class TForm1 {
 
     WindowOps& ops_;
     std::string exePath_;
+    std::string settingsFile_;        // decided once, when the window is made
     std::string copyClauseFileName_;  // the COPY clause last read into the layout pane
 };
 

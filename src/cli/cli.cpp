@@ -24,6 +24,7 @@
 #include "layout/layout_parse.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 namespace mirotaba::cli {
 
@@ -245,16 +246,12 @@ std::string ErrorLine(const std::exception& e) {
     return Cp932ToUtf8(ErrorBoxText(ExceptionText(e)));
 }
 
-// Parses the layout pane into table; on a layout error reports the failing line and gives false.
+// Parses the layout pane into table; false on a layout error (its message names the line).
 bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings,
                      FieldTable& table) {
+    (void)ops;
     ParseLayout(window, table, RawEbcdicInput(settings));
-    if (!table.LayoutError) return true;
-    const int line = table.LayoutErrorLine;
-    if (line >= 0 && line < window.Memo1.Count()) {
-        ops.Report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
-    }
-    return false;
+    return !table.LayoutError;
 }
 
 // Reads a COPY clause into the layout pane and the header rows as the COPY-clause command does;
@@ -440,7 +437,8 @@ const std::string& UsageText() {
         "the COPY-clause extension of the settings (CopyExt, .txt unless changed).\n"
         "\n"
         "Options:\n"
-        "  --settings FILE    the settings file (default: mirotaba.ini beside this program)\n"
+        "  --settings FILE    the settings file (default: mirotaba.ini beside this program; when\n"
+        "                     its folder cannot be written, the window's copy in the user's folder)\n"
         "  --layout FILE      the layout file, one field a line (X10, N5, S7.2, 5C3 ...)\n"
         "  --copybook FILE    the COPY-clause file of the record\n"
         "  --records FIRST:COUNT\n"
@@ -489,7 +487,9 @@ const std::string& UsageText() {
 
 CliEnvironment DefaultEnvironment() {
     CliEnvironment env;
-    env.defaultSettingsPath = ExtractFilePath(ExecutablePath()) + "mirotaba.ini";
+    // The window's settings: beside the program, or the user's copy of them when the program's
+    // folder cannot be written.
+    env.defaultSettingsPath = ExistingSettingsFile(ExtractFilePath(ExecutablePath()) + "mirotaba.ini");
     env.showProgress = IsTerminal(2);
     return env;
 }

@@ -127,13 +127,7 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     }
     FieldTable table;
     ParseLayout(window, table);
-    if (table.LayoutError) {
-        const int line = table.LayoutErrorLine;
-        if (line >= 0 && line < window.Memo1.Count()) {
-            reporter.report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
-        }
-        return kExitFailed;
-    }
+    if (table.LayoutError) return kExitFailed;  // its message names the line
 
     const size_t fields = table.FieldCount();
     const std::vector<std::string> names = FieldNames(headers, fields);

@@ -1,5 +1,6 @@
 #include "common/window_model.h"
 
+#include "common/cp932.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 
@@ -9,8 +10,27 @@ void WindowModel::SetCaptionForFile(std::string_view path) {
     SetCaption("Mirotaba  - " + PathToSjis(ExtractFileName(path)));
 }
 
-void WindowModel::SetProgress(uint64_t done, uint64_t total) {
-    status_.clear();
+namespace {
+
+const std::string& PhaseText(RunPhase phase) {
+    static const std::string counting = Sjis("数えています ");
+    static const std::string merging = Sjis("結合しています ");
+    static const std::string converting = Sjis("変換しています ");
+    switch (phase) {
+        case RunPhase::Counting:
+            return counting;
+        case RunPhase::Merging:
+            return merging;
+        case RunPhase::Converting:
+            break;
+    }
+    return converting;
+}
+
+}  // namespace
+
+void WindowModel::SetProgress(RunPhase phase, uint64_t done, uint64_t total) {
+    status_ = PhaseText(phase);
     AppendInt(status_, static_cast<long long>(done));
     if (total > 0) {
         status_ += '/';

@@ -15,6 +15,13 @@ namespace mirotaba {
 // (after the record it has finished) and nothing behind it runs.
 struct RunCancelled {};
 
+// What a run does while it reports its count.
+enum class RunPhase {
+    Counting,    // "数えています": the records are counted and checked before the outputs are made
+    Merging,     // "結合しています": the text and binary transfers are merged
+    Converting,  // "変換しています": the records are converted into the outputs
+};
+
 class WindowModel {
 public:
     explicit WindowModel(WindowOps& ops) : Memo1(PaneId::Layout, &ops), Memo2(PaneId::Listing, &ops), ops_(ops) {}
@@ -27,9 +34,10 @@ public:
         status_.assign(status.data(), status.size());
         ops_.StatusChanged(status_);
     }
-    // A run's count as the status text: "done" while the total is not known yet (total 0), else
-    // "done/total". Throws RunCancelled when the screen says the user cancelled the run.
-    void SetProgress(uint64_t done, uint64_t total);
+    // A run's count as the status text, after the name of its phase: "数えています 4096" while the
+    // total is not known yet (total 0), else "変換しています 4096/20000". Throws RunCancelled when
+    // the screen says the user cancelled the run.
+    void SetProgress(RunPhase phase, uint64_t done, uint64_t total);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string_view caption) {

@@ -50,6 +50,8 @@ public:
     virtual std::optional<FileDialogResult> ChooseFile(const FileDialogRequest& request) = 0;
     // Has the system's viewer open a document (the help file). Failures are not reported.
     virtual void OpenDocument(const std::string& path) = 0;
+    // Has the system's file manager show a folder (the outputs' folder).
+    virtual void OpenFolder(const std::string& path) { (void)path; }
     // Closes the main window (its closing runs FormClose).
     virtual void CloseWindow() = 0;
     // Shows the settings dialog, or brings it to the front when it is open.

@@ -31,9 +31,15 @@ const std::string& EmptySuffix() {
     static const std::string text = Sjis(" は空です");
     return text;
 }
-const std::string& UnequalLinesText() {
-    static const std::string text = Sjis("行の長さが等しくありません");
-    return text;
+// "行の長さが等しくありません (n 行目: a バイト、1 行目: b バイト)": the first line of another length
+// and the line it was compared with (the first of the records converted), counted from 1.
+std::string UnequalLinesText(uint64_t line, size_t length, uint64_t firstLine, size_t firstLength) {
+    static const std::string text = Sjis("行の長さが等しくありません (");
+    static const std::string lineWord = Sjis(" 行目: ");
+    static const std::string bytes = Sjis(" バイト");
+    static const std::string comma = Sjis("、");
+    return text + std::to_string(line) + lineWord + std::to_string(length) + bytes + comma +
+           std::to_string(firstLine) + lineWord + std::to_string(firstLength) + bytes + ")";
 }
 const std::string& NoSubdirText() {
     static const std::string text = Sjis("結果を保存するサブディレクトリが作成できません");
@@ -298,11 +304,11 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
             if (total == 0) {
                 firstLength = length;
             } else if (settings.SameLengthOnly && length != firstLength) {
-                return refuse(UnequalLinesText());
+                return refuse(UnequalLinesText(range.first + total, length, range.first, firstLength));
             }
             ++total;
             if (total % kStatusEvery == 0) {
-                window.SetProgress(total, 0);
+                window.SetProgress(RunPhase::Counting, total, 0);
                 statusTouched = true;
             }
         }
@@ -357,7 +363,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
         if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
     }
-    window.SetProgress(total, 0);
+    window.SetProgress(RunPhase::Counting, total, 0);
 
     // The main pass reads the lines that the count has checked, and no others: a file that
     // changes meanwhile is not converted in part.
@@ -375,7 +381,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         }
         if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
         ++count;
-        if (count % kStatusEvery == 0) window.SetProgress(count, total);
+        if (count % kStatusEvery == 0) window.SetProgress(RunPhase::Converting, count, total);
 
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
@@ -391,7 +397,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         csvLines.WriteLine(renderer.Csv());
         if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
-    if (count > 0) window.SetProgress(count, total);
+    if (count > 0) window.SetProgress(RunPhase::Converting, count, total);
     if (changed || lines != total) {
         window.ShowMessage(dataName + ChangedSuffix());
         return false;
@@ -400,6 +406,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     window.Memo2.SetModified(false);
     // Bytes at the end that made no record: the records before them stand converted.
     if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
+    context.outcome.records = count;
+    context.outcome.files = {names.text, names.csv};
+    if (settings.NeedEqFile) context.outcome.files.push_back(names.eq);
     return true;
 }
 
@@ -410,7 +419,10 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
                      const RecordSourceMaker& makeSource) {
     io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) {
+        outputs.Commit();
+        context.outcome.committed = true;
+    }
 }
 
 bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {
@@ -418,6 +430,9 @@ bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {
 }
 
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
+    // The parse has named the line it could not read: the merge is not started either, so that
+    // no message about records that cannot fit the broken layout follows.
+    if (context.table.LayoutError) return;
     const Settings& settings = context.settings;
     EbcdicCodePage codePage = EbcdicCodePage::None;
     if (!ParseInputCodePage(settings.InputCodePage, codePage)) {

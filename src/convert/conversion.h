@@ -54,6 +54,14 @@ struct ConversionContext {
     // in front of the first record of the file).
     RecordRange range = {};
     bool headerRows = true;
+    // What a run whose outputs were put in place wrote: the records converted and the files (the
+    // merged file first, when there is one). Untouched by a run that was refused or failed.
+    struct Outcome {
+        bool committed = false;
+        uint64_t records = 0;
+        std::vector<std::string> files;
+    };
+    Outcome outcome = {};
 };
 
 // Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.
@@ -116,7 +124,8 @@ bool GoesThroughMerge(const FieldTable& table, const Settings& settings);
 
 // Converts a data file the way the layout asks for: through the merge with its binary transfer
 // when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC copy (the
-// InputCodePage setting) is decoded record by record instead.
+// InputCodePage setting) is decoded record by record instead. Nothing at all after a layout
+// error.
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
 
 // One record of a data file merged with its binary transfer, as the merge writes it.

@@ -339,12 +339,12 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
         if (++record >= range.first) {
             merged.WriteLine(line);
             ++count;
-            if (count % kStatusEvery == 0) window.SetProgress(count, 0);
+            if (count % kStatusEvery == 0) window.SetProgress(RunPhase::Merging, count, 0);
         }
         if (record + 1 == range.first) messages.SetQuiet(false);
         if (end == RecordEnd::CompleteAtEnd) break;
     }
-    if (count > 0 && count % kStatusEvery != 0) window.SetProgress(count, 0);
+    if (count > 0 && count % kStatusEvery != 0) window.SetProgress(RunPhase::Merging, count, 0);
     // A range that ends before the files do leaves the rest unread.
     const bool mismatch = partial || (record < last && text.AtEnd() != binary.AtEnd());
     merged.Close();
@@ -362,8 +362,12 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     ConversionContext merge = context;
     merge.range = RecordRange{};
     merge.headerRows = context.headerRows && range.first == 1;
-    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
+    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) {
         outputs.Commit();
+        context.outcome = merge.outcome;
+        context.outcome.files.insert(context.outcome.files.begin(), mergedPath);
+        context.outcome.committed = true;
+    }
 }
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,

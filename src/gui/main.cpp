@@ -9,7 +9,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirotaba"));
-    mirotaba::gui::InstallQtTranslations(app, QLocale::system());
+    // The window speaks Japanese whatever the system's language: Qt's own texts (file dialogs,
+    // buttons) too.
+    mirotaba::gui::InstallQtTranslations(app, QLocale(QLocale::Japanese, QLocale::Japan));
     mirotaba::gui::MainWindow window(mirotaba::ExecutablePath());
     window.Start();
     window.show();

@@ -77,6 +77,7 @@ const std::vector<MenuDef>& MainMenu() {
          "ファイル (&F)",
          true,
          {{"O1", "データファイルを変換... (&D)", true, &TForm1::Open1Click},
+          {"OpenOutputFolder", "出力フォルダを開く (&O)", true, &TForm1::OpenOutputFolderClick},
           {"N1", "-", true, nullptr},
           {"OpenWithCopyFile", "Copy句を参照してデータを変換 (&C)", false, &TForm1::OpenWithCopyFileClick},
           {"X1", "終了 (&X)", true, &TForm1::Exit1Click}}},
@@ -200,6 +201,9 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     statusPanel_ = new QLabel(bar);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
     statusPanel_->setMinimumWidth(50);
+    // The panel takes the bar's room whatever its text: a longer count moves nothing beside it,
+    // and a long text is cut at the window's edge (its tool tip holds it whole).
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progress_ = new QProgressBar(bar);
     progress_->setObjectName(QStringLiteral("Progress"));
     progress_->setRange(0, kProgressSteps);
@@ -216,9 +220,10 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     escape_->setContext(Qt::WindowShortcut);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { CancelRun(); });
-    bar->addWidget(statusPanel_);
-    bar->addWidget(progress_);
-    bar->addWidget(cancelButton_);
+    // The bar and the button stand at the right edge, where the growing count cannot push them.
+    bar->addWidget(statusPanel_, 1);
+    bar->addPermanentWidget(progress_);
+    bar->addPermanentWidget(cancelButton_);
 
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
@@ -305,6 +310,7 @@ void MainWindow::BuildRecentMenu(QMenu* fileMenu) {
 
 void MainWindow::ShowRecentFiles() {
     bool anyShown = false;
+    int number = 0;  // the entries are numbered through, across the groups
     for (size_t g = 0; g < recentGroups_.size(); ++g) {
         const RecentGroup& group = recentGroups_[g];
         const std::vector<std::string>& files = form_->Recent.Files(RecentFiles::kKinds[g]);
@@ -317,7 +323,9 @@ void MainWindow::ShowRecentFiles() {
             QString path = QString::fromUtf8(files[i].c_str());
             action->setToolTip(path);
             path.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+            // The digits 1 to 9 are access keys.
+            ++number;
+            action->setText((number <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(number).arg(path));
         }
         anyShown = anyShown || !files.empty();
     }
@@ -335,7 +343,9 @@ QMenu* MainWindow::Menu(const QString& name) const {
 void MainWindow::Start() {
     form_->Run(&TForm1::FormCreate);
     ShowRecentFiles();
-    PlaceWindow(form_->Bounds);
+    Action(QStringLiteral("OpenOutputFolder"))->setEnabled(false);  // until a run has written outputs
+    storedBounds_ = form_->Bounds;
+    PlaceWindow(storedBounds_);
     int layoutWidth = layoutPane_->MarginWidth() + kLayoutTextWidth;
     try {
         const IniFile ini(form_->SettingsFileName());
@@ -361,10 +371,42 @@ void MainWindow::PlaceWindow(const WindowBounds& outer) {
         const QRect area = screen->availableGeometry();
         fitted = FitBounds(outer, WindowBounds{area.left(), area.top(), area.width(), area.height()});
     }
-    const QSize frame = frameGeometry().size() - geometry().size();
+    placedFrame_ = Frame();
+    placedOuter_ = fitted;
+    placedClient_ = ClientBounds(fitted, placedFrame_);
     move(fitted.Left, fitted.Top);
-    resize(std::max(fitted.Width - frame.width(), 1), std::max(fitted.Height - frame.height(), 1));
-    placedGeometry_ = geometry();
+    resize(placedClient_.Width, placedClient_.Height);
+}
+
+FrameMargins MainWindow::Frame() const {
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    return FrameMargins{client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                        outer.bottom() - client.bottom()};
+}
+
+WindowBounds MainWindow::ClientNow() const {
+    const QRect client = geometry();
+    return WindowBounds{client.x(), client.y(), client.width(), client.height()};
+}
+
+WindowBounds MainWindow::OuterNow() const {
+    const QRect outer = frameGeometry();
+    return WindowBounds{outer.x(), outer.y(), outer.width(), outer.height()};
+}
+
+// A window manager draws its frame only once the window is shown (under X11 some time after):
+// the window placed without it is placed again by its stored outer bounds as soon as the frame
+// is known, unless the user has moved or resized it meanwhile.
+void MainWindow::PlaceAgainWhenFramed() {
+    if (framePlaced_ || !placedAfterShow_) return;
+    const FrameMargins frame = Frame();
+    const bool framed = frame.Left != 0 || frame.Top != 0 || frame.Right != 0 || frame.Bottom != 0;
+    const bool sameFrame = frame.Left == placedFrame_.Left && frame.Top == placedFrame_.Top &&
+                           frame.Right == placedFrame_.Right && frame.Bottom == placedFrame_.Bottom;
+    if (!framed || sameFrame) return;
+    framePlaced_ = true;
+    if (StandsAsPlaced(placedOuter_, placedClient_, OuterNow(), ClientNow())) PlaceWindow(storedBounds_);
 }
 
 void MainWindow::LayoutMarginChanged(int width) {
@@ -391,6 +433,7 @@ void MainWindow::EndCommand() {
     busy_ = false;
     EndRun();
     ShowRecentFiles();
+    Action(QStringLiteral("OpenOutputFolder"))->setEnabled(!form_->LastOutputFolder.empty());
     MoveCaretsToEnd();
     PaintStatus(false);
     if (closeAfterCommand_) {
@@ -457,15 +500,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     setAcceptDrops(form_->AcceptsDroppedFiles);
     if (!placedAfterShow_) {
         placedAfterShow_ = true;
-        // A window manager adds its frame only once the window is shown: the stored outer
-        // bounds are applied again with the frame known.
-        // Not when the window was moved or resized meanwhile.
-        const WindowBounds stored = form_->Bounds;
-        QTimer::singleShot(0, this, [this, stored] {
-            const bool framed = frameGeometry().size() != geometry().size();
-            if (geometry() == placedGeometry_ && framed) PlaceWindow(stored);
-        });
+        PlaceAgainWhenFramed();
+        for (int ms : {0, 100, 500}) QTimer::singleShot(ms, this, [this] { PlaceAgainWhenFramed(); });
     }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Under X11 the frame comes with a move of the client area.
+    PlaceAgainWhenFramed();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -487,13 +530,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closeAfterCommand_ = false;
     closeRequested_ = false;
     PushTypedText();
-    // The outer bounds, frame included.
-    const QRect outer = frameGeometry();
-    WindowBounds& b = form_->Bounds;
-    b.Left = outer.x();
-    b.Top = outer.y();
-    b.Width = outer.width();
-    b.Height = outer.height();
+    // The outer bounds, frame included; those it was placed by while the user has left it there.
+    form_->Bounds = BoundsToStore(storedBounds_, placedOuter_, placedClient_, OuterNow(), ClientNow());
     form_->FormClose();
     try {
         IniFile(form_->SettingsFileName()).WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
@@ -520,9 +558,7 @@ std::optional<QString> FirstLocalFile(const QMimeData* mime) {
 // What a drop of these files will do, said while they are dragged over the window.
 QString DropHintText(const QMimeData* mime, const QString& first) {
     const QFileInfo info(first);
-    if (info.isDir()) {
-        return QStringLiteral("フォルダ %1 は変換できません").arg(info.fileName());
-    }
+    if (info.isDir()) return FromSjis(TForm1::DroppedFolderText(NativePath(first)));
     int files = 0;
     for (const QUrl& url : mime->urls()) files += url.isLocalFile() ? 1 : 0;
     if (files > 1) {
@@ -602,6 +638,7 @@ void MainWindow::StatusChanged(std::string_view status) {
 void MainWindow::PaintStatus(bool letEventsIn) {
     const QString text = FromSjis(status_);
     statusPanel_->setText(text);
+    statusPanel_->setToolTip(text);
     bool showProgress = false;
     if (busy_) {
         if (const std::optional<Progress>& p = statusProgress_) {
@@ -708,6 +745,11 @@ void MainWindow::OpenDocument(const std::string& path) {
     if (OpenUrl(QUrl::fromLocalFile(file))) return;
     if (ShowHelpViewer(file)) return;
     ShowMessage(Sjis("説明書 ") + PathToSjis(ExtractFileName(path)) + Sjis(" を開けません"));
+}
+
+void MainWindow::OpenFolder(const std::string& path) {
+    if (OpenUrl(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())))) return;
+    ShowMessage(Sjis("フォルダ ") + PathToSjis(path) + Sjis(" を開けません"));
 }
 
 bool MainWindow::ShowHelpViewer(const QString& file) {

@@ -109,6 +109,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     void ShowError(std::string_view text, std::string_view title) override;
     std::optional<FileDialogResult> ChooseFile(const FileDialogRequest& request) override;
     void OpenDocument(const std::string& path) override;
+    // The folder in the system's file manager; a message when the system has none.
+    void OpenFolder(const std::string& path) override;
     void CloseWindow() override;
     void ShowSettingsDialog() override;
     void ShowRecordPreview() override;
@@ -127,6 +129,7 @@ class MainWindow : public QMainWindow, public WindowOps {
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -153,6 +156,10 @@ class MainWindow : public QMainWindow, public WindowOps {
     QString DialogTitle() const;
     bool ShowHelpViewer(const QString& file);
     void PlaceWindow(const WindowBounds& outer);
+    void PlaceAgainWhenFramed();
+    FrameMargins Frame() const;
+    WindowBounds ClientNow() const;
+    WindowBounds OuterNow() const;
     void LayoutMarginChanged(int width);
     void ShowDropHint(const QString& text);
     void BeginRun();
@@ -185,8 +192,14 @@ class MainWindow : public QMainWindow, public WindowOps {
     QAction* noRecentFiles_ = nullptr;       // shown while every list is empty
     bool running_ = false;                   // the running command has reported a count
     bool cancelRequested_ = false;           // the user asked the running command to stop
-    bool placedAfterShow_ = false;           // the stored bounds were fitted again once the frame was known
-    QRect placedGeometry_;                   // the geometry the stored bounds gave
+    // The stored bounds, and where placing the window by them put it: its outer bounds and its
+    // client area (the frame may be drawn only after the window is shown).
+    WindowBounds storedBounds_;
+    WindowBounds placedOuter_;
+    WindowBounds placedClient_;
+    FrameMargins placedFrame_;  // the frame known when the window was placed
+    bool placedAfterShow_ = false;  // shown once: from here on the frame may come
+    bool framePlaced_ = false;  // placed once more with the frame known, or moved by the user meanwhile
 
     int updatingPanes_ = 0;           // > 0 while the program itself changes the widgets' text
     bool busy_ = false;               // a command is running

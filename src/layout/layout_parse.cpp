@@ -1,5 +1,6 @@
 #include "layout/layout_parse.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,24 @@ void SetField(FieldEntry& e, int64_t length, int32_t decimals, bool numeric, boo
 
 }  // namespace
 
+std::string LayoutErrorText(int line, std::string_view text) {
+    // A line is shown up to kShownBytes bytes, not cut inside a double-byte character.
+    constexpr size_t kShownBytes = 60;
+    size_t shown = 0;
+    while (shown < text.size() && shown < kShownBytes) {
+        const size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[shown])) ? 2 : 1;
+        if (shown + width > kShownBytes) break;
+        shown += width;
+    }
+    std::string message = Sjis("桁数設定にエラーがあります (");
+    AppendInt(message, static_cast<long long>(line) + 1);
+    message += Sjis(" 行目: ");
+    message.append(text.substr(0, std::min(shown, text.size())));
+    if (shown < text.size()) message += "...";
+    message += ")";
+    return message;
+}
+
 void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
     table.Clear();
     int32_t total = 0;
@@ -123,13 +142,17 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
                 const int64_t length = Number(After(line, kCountTextMax));
                 total = Advance(total, length);
                 SetField(table.Entry(index), length, 0, false, false);
+            } else if (kind != 'C') {
+                // A line that starts with no kind of entry ("Q9", a blank in front) cannot be
+                // read: taken for no field, it would end the fields quietly.
+                throw BadLine{};
             }
-            // Any other first byte defines no field: the entry stays as it is.
+            // A COMP marker alone defines no field: the entry stays as it is.
         } catch (const BadLine&) {
             window.Memo1.Select(ClampToInt(lineStart), ClampToInt(static_cast<int64_t>(fullLine.size())));
             table.LayoutError = true;
             table.LayoutErrorLine = i;
-            window.ShowMessage(Sjis("桁数設定にエラーがあります"));
+            window.ShowMessage(LayoutErrorText(i, fullLine));
             break;
         }
         lineStart += static_cast<int64_t>(fullLine.size()) + 2;

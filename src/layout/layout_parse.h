@@ -1,10 +1,17 @@
 #pragma once
 // The layout parse: the lines of the layout pane into the field table and the kanji span table.
 
+#include <string>
+#include <string_view>
+
 #include "common/window_model.h"
 #include "layout/field_table.h"
 
 namespace mirotaba {
+
+// The message of a layout line that cannot be read: "桁数設定にエラーがあります (2 行目: Q9)", the
+// line counted from 0 and its text (a long one cut).
+std::string LayoutErrorText(int line, std::string_view text);
 
 // Parses window.Memo1 into table (cleared first). Shows its messages, selects a failing line
 // in the layout pane, and sets the status text to the total length. Never throws for bad lines:

@@ -204,6 +204,10 @@ std::string IniFile::Text() const {
     return text;
 }
 
+std::string IniFile::WriteFailedText(const std::string& path) {
+    return Sjis("設定ファイル ") + PathToSjis(path) + Sjis(" に書き込めません");
+}
+
 void IniFile::Commit(std::vector<Line> lines) {
     std::string text;
     for (const Line& line : lines) text.append(line.text).append(line.end);
@@ -217,7 +221,7 @@ void IniFile::Commit(std::vector<Line> lines) {
             // Reported below with the settings file's own message.
         }
     }
-    if (!written) throw AppError("Unable to write to " + PathToSjis(path_));
+    if (!written) throw AppError(WriteFailedText(path_));
     lines_ = std::move(lines);
 }
 

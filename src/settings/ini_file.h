@@ -39,12 +39,15 @@ class IniFile {
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     // Each write replaces the file atomically (the whole file or nothing) and then updates the
-    // copy in memory. A failure throws AppError "Unable to write to %s" with the file's path and
-    // leaves both the file and the copy in memory as they were. A value ends at its first CR, LF
+    // copy in memory. A failure throws AppError with WriteFailedText and leaves both the file and
+    // the copy in memory as they were. A value ends at its first CR, LF
     // or 0x1A: the rest could not be read back and would break the lines that follow.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);  // decimal
     void WriteBool(std::string_view section, std::string_view key, bool value);        // "1" or "0"
+
+    // The message of a write that failed: "設定ファイル %s に書き込めません" with the file's path.
+    static std::string WriteFailedText(const std::string& path);
 
     // The bytes the file holds (as read, plus the writes made through this object).
     std::string Text() const;

@@ -10,6 +10,21 @@
 namespace mirotaba::test {
 namespace {
 
+// The seconds of a summary in the status text replaced by "S.S", as UTF-8.
+std::string WithoutSeconds(const std::string& status) {
+    std::string text = Cp932ToUtf8(status);
+    const std::string unit = " 秒で変換しました: ";
+    const size_t end = text.find(unit);
+    if (end == std::string::npos) return text;
+    size_t start = text.rfind(' ', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    const std::string seconds = text.substr(start, end - start);
+    const size_t point = seconds.find('.');
+    const bool number = point != std::string::npos && point > 0 && point + 2 == seconds.size() &&
+                        seconds.find_first_not_of("0123456789.") == std::string::npos;
+    return number ? text.replace(start, end - start, "S.S") : text;
+}
+
 // ---- File dialogs ------------------------------------------------------------------------
 
 TEST(CopyPatternExt, TakesTheExtensionBehindTheFirstPeriodUnlessItLeads) {
@@ -127,7 +142,9 @@ TEST_F(AppTest, DataFileIsConvertedNamedInTheCaptionAndItsFolderBecomesCurrent) 
     ASSERT_GE(ops.statusHistory.size(), 2u);
     EXPECT_EQ(ops.statusHistory[0], Sjis("合計フィールド数： 12"));
     EXPECT_EQ(ops.statusHistory[1], "");  // the editor's end clears the total
-    EXPECT_EQ(form.Window.Status(), "2/2");
+    EXPECT_EQ(ops.statusHistory[ops.statusHistory.size() - 2], Sjis("変換しています 2/2"));
+    EXPECT_EQ(WithoutSeconds(form.Window.Status()),
+              "2 レコードを S.S 秒で変換しました: SJIS-order.txt、order-SJIS.csv、EQ-order-SJIS.csv");
     EXPECT_TRUE(ops.messages.empty());
     EXPECT_TRUE(ops.errors.empty());
 }
@@ -333,34 +350,36 @@ INSTANTIATE_TEST_SUITE_P(
                                "Mirotaba  - order.txt",
                                "data/",
                                false},
-                      // A dropped folder is never converted; a file named like it with the extension is
-                      // its COPY clause.
+                      // A dropped folder is never converted: the drop says so, as the window did while
+                      // it was dragged, instead of looking for a COPY clause.
                       CopyCase{"DroppedFolder",
                                Via::Drop,
                                "",
                                "",
                                "data",
-                               {"Copy句ファイルがありません"},
+                               {"フォルダ data は変換できません"},
                                "Mirotaba",
                                "",
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A dropped folder, named with or without a closing separator (a file manager's URL has one).
-TEST_F(AppTest, DroppedFolderWithACopyClauseBesideItLoadsTheClauseOnly) {
+// A dropped folder, named with or without a closing separator (a file manager's URL has one), is
+// refused by its name also when a file named like it with the extension is there: nothing is
+// read as its COPY clause.
+TEST_F(AppTest, DroppedFolderIsRefusedByItsName) {
     Start();
     Folder("data");
     Put("data.txt", Fixture("app/order_copy.txt"));
     for (const std::string& dropped : {dir.File("data"), dir.File("data") + "/"}) {
         SCOPED_TRACE(dropped);
-        Memo1().Clear();
+        Memo1().SetText("X12\r\n");
         ops.messages.clear();
         form.Run(&TForm1::WMDropFiles, std::vector<std::string>{dropped});
 
-        EXPECT_TRUE(ops.messages.empty());
-        EXPECT_EQ(form.Window.Caption(), "Mirotaba  - data.txt");
-        EXPECT_EQ(form.Config.CurrentDir, dir.Path());
-        EXPECT_EQ(Lines(Memo1()), (std::vector<std::string>{"X3", "N2", "S3.2", ""}));
+        EXPECT_EQ(ops.messages, SjisAll({"フォルダ data は変換できません"}));
+        EXPECT_EQ(form.Window.Caption(), "Mirotaba");
+        EXPECT_EQ(form.Config.CurrentDir, "");
+        EXPECT_EQ(Lines(Memo1()), std::vector<std::string>{"X12"});
     }
 }
 
@@ -394,11 +413,20 @@ TEST_F(AppTest, LoadingACopyClauseFillsThePanesAndMarksTheLayoutChanged) {
     EXPECT_EQ(form.Config.CurrentDir, dir.File("copy/"));
     EXPECT_EQ(form.Headers.HeaderRowCount, 5);
     EXPECT_FALSE(Memo2().Modified());
+    // The status bar tells what the clause gives: X3, N2 (4 bytes) and S3.2 (5 bytes).
+    EXPECT_EQ(form.Window.Status(), Sjis("3 項目、レコード長 12 バイト"));
 
     // Exit now asks about the layout, which has no file name yet.
     form.Run(&TForm1::Exit1Click);
     EXPECT_EQ(ops.questions, SjisAll({"桁数設定 を保存しますか?"}));
     EXPECT_EQ(ops.closeRequests, 0);
+}
+
+// Fields are the lines that take bytes of a record, a COMP-3 field its packed bytes.
+TEST(LayoutSummary, CountsFieldsAndTheRecordsBytes) {
+    EXPECT_EQ(TForm1::LayoutSummaryText({"X3", "N2", "S3.2", ""}), Sjis("3 項目、レコード長 12 バイト"));
+    EXPECT_EQ(TForm1::LayoutSummaryText({"X10", "S7C3", "", "X99"}), Sjis("2 項目、レコード長 14 バイト"));
+    EXPECT_EQ(TForm1::LayoutSummaryText({}), Sjis("0 項目、レコード長 0 バイト"));
 }
 
 // ---- Layout files and Exit ---------------------------------------------------------------
@@ -621,6 +649,112 @@ TEST_F(AppTest, CodeTableThatCannotBeCreatedShowsTheErrorOnly) {
     EXPECT_EQ(ops.errors[0].first, io::ErrorText(io::Op::Create, dir.File("s-jis.txt"), EACCES) + ".");
     EXPECT_EQ(Lines(Memo2()), std::vector<std::string>{"kept"});
     EXPECT_TRUE(ops.messages.empty());
+}
+
+}  // namespace
+}  // namespace mirotaba::test
+
+namespace mirotaba::test {
+namespace {
+
+// ---- The end of a run ----------------------------------------------------------------------
+
+TEST(RunSummary, RecordsTenthsOfSecondsAndFilesFromTheDataFolder) {
+    const std::vector<std::string> files = {"/d/SJIS-a.txt", "/d/csv/a.csv", "/elsewhere/EQ-a.csv"};
+    struct Case {
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {0, "12 レコードを 0.0 秒で変換しました: SJIS-a.txt、csv/a.csv、/elsewhere/EQ-a.csv"},
+        {49, "12 レコードを 0.0 秒で変換しました: SJIS-a.txt、csv/a.csv、/elsewhere/EQ-a.csv"},
+        {50, "12 レコードを 0.1 秒で変換しました: SJIS-a.txt、csv/a.csv、/elsewhere/EQ-a.csv"},
+        {12345, "12 レコードを 12.3 秒で変換しました: SJIS-a.txt、csv/a.csv、/elsewhere/EQ-a.csv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TForm1::RunSummaryText(12, c.ms, files, "/d/a.dat"), Sjis(c.text));
+}
+
+struct SummaryCase {
+    const char* name;
+    const char* ini;      // the settings file ("" for none)
+    bool packed;          // the sample of examples/, merged with its binary transfer
+    const char* status;   // the seconds as "S.S"
+    const char* folder;   // the folder the item opens, relative
+};
+
+class RunSummaryTest : public AppTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+// A run that wrote its outputs ends with a summary in the status bar (the records, the seconds,
+// the files written, named from the data file's folder), and the output folder item opens the
+// folder they were written to (the data file's when they went to several subfolders).
+TEST_P(RunSummaryTest, StatusNamesRecordsSecondsAndFiles) {
+    const SummaryCase& c = GetParam();
+    if (*c.ini) WriteFile(Ini(), c.ini);
+    std::string data;
+    if (c.packed) {
+        for (const char* name : {"orders.dat", "orders.bin", "orders.txt"})
+            Put(std::string("data/") + name, ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name));
+        data = File("data/orders.dat");
+    } else {
+        Put("data/order.txt", Fixture("app/order_copy.txt"));
+        data = Put("data/order.dat", Fixture("app/order_data.txt"));
+    }
+    Start();
+    form.Run(&TForm1::OpenOutputFolderClick);  // nothing written yet: nothing to open
+    EXPECT_TRUE(ops.openedFolders.empty());
+
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{data});
+
+    EXPECT_TRUE(ops.messages.empty());
+    EXPECT_TRUE(ops.errors.empty());
+    EXPECT_EQ(PortableName(WithoutSeconds(form.Window.Status())), c.status);
+    EXPECT_EQ(PortableName(form.LastOutputFolder), PortableName(File(c.folder)));
+    form.Run(&TForm1::OpenOutputFolderClick);
+    EXPECT_EQ(ops.openedFolders, std::vector<std::string>{form.LastOutputFolder});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSummaryTest,
+    ::testing::Values(
+        SummaryCase{"BesideTheDataFile", "", false,
+                    "2 レコードを S.S 秒で変換しました: SJIS-order.txt、order-SJIS.csv、EQ-order-SJIS.csv", "data/"},
+        SummaryCase{"Subfolders",
+                    "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=text\r\nCSVPath=csv\r\n"
+                    "CSVWithEqualPath=eq\r\n",
+                    false, "2 レコードを S.S 秒で変換しました: text/SJIS-order.txt、csv/order-SJIS.csv、eq/EQ-order-SJIS.csv", "data/"},
+        SummaryCase{"OneSubfolder", "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=out\r\nCSVPath=out\r\n"
+                                    "CSVWithEqualPath=out\r\n[CSV]\r\nNeedEqFile=0\r\n",
+                    false, "2 レコードを S.S 秒で変換しました: out/SJIS-order.txt、out/order-SJIS.csv", "data/out/"},
+        SummaryCase{"Merged", "", true,
+                    "5 レコードを S.S 秒で変換しました: orders.tmp、SJIS-orders.txt、orders-SJIS.csv、"
+                    "EQ-orders-SJIS.csv",
+                    "data/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A layout line that starts with no kind of entry stops the conversion with one message that
+// names it, instead of the merge's messages about records that do not fit.
+TEST_F(AppTest, UnreadableLayoutLineIsNamedAndNothingIsConverted) {
+    for (const char* name : {"orders.dat", "orders.bin"})
+        Put(std::string("data/") + name, ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name));
+    Start();
+    Type(Memo1(), "X8\r\n8\r\nX6\r\nN10\r\nX6\r\nS5\r\nS7.2C3\r\nQ9\r\nX6\r\n");
+    ops.QueueFile(File("data/orders.dat"));
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.messages, SjisAll({"桁数設定にエラーがあります (8 行目: Q9)"}));
+    EXPECT_TRUE(ops.errors.empty());
+    EXPECT_FALSE(Exists(File("data/orders-SJIS.csv")));
+    EXPECT_FALSE(Exists(File("data/orders.tmp")));
+}
+
+// A run that wrote nothing leaves the status and the output folder as they were.
+TEST_F(AppTest, RefusedRunHasNoSummary) {
+    Start();
+    Put("data/order.txt", Fixture("app/order_copy.txt"));
+    const std::string data = Put("data/order.dat", "short\r\n" + Fixture("app/order_data.txt"));
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{data});
+    ASSERT_EQ(ops.messages.size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(ops.messages[0]).rfind("行の長さが等しくありません", 0), 0u);
+    EXPECT_EQ(form.Window.Status().find(Sjis("変換しました")), std::string::npos);
+    EXPECT_EQ(form.LastOutputFolder, "");
 }
 
 }  // namespace

@@ -146,7 +146,9 @@ TEST_F(AppTest, RecentFilesSurviveARestart) {
               (std::vector<std::string>{File("layouts/saved.cfg"), layout}));
 }
 
-// Each kind's entry runs its command on the file, without a dialog, and moves to the front.
+// Each kind's entry runs its command on the file, without a dialog, and moves to the front. A
+// data file is converted as a drop converts it, with its own COPY clause (order.txt beside
+// order.dat), not with the layout in the pane.
 struct EntryCase {
     const char* name;
     RecentKind kind;
@@ -157,7 +159,8 @@ class RecentEntryTest : public AppTest, public ::testing::WithParamInterface<Ent
 
 TEST_P(RecentEntryTest, RunsTheCommandOfItsKindWithoutTheDialog) {
     const EntryCase& c = GetParam();
-    const std::string files[] = {Put("data/order.txt", Fixture("app/order_data.txt")),
+    Put("data/order.txt", Fixture("app/order_copy.txt"));
+    const std::string files[] = {Put("data/order.dat", Fixture("app/order_data.txt")),
                                  Put("copy/order.cpy", Fixture("app/order_copy.txt")),
                                  Put("layouts/order.cfg", "X3\r\nN2\r\nS3.2\r\n")};
     const std::string& file = files[static_cast<size_t>(c.kind)];
@@ -165,7 +168,7 @@ TEST_P(RecentEntryTest, RunsTheCommandOfItsKindWithoutTheDialog) {
     WriteFile(Ini(), "[RecentFiles]\r\n" + RecentFiles::Key(c.kind, 0) + "=" + other + "\r\n" +
                          RecentFiles::Key(c.kind, 1) + "=" + file + "\r\n");
     Start();
-    Memo1().SetText("X3\r\nN2\r\nS3.2\r\n");
+    Memo1().SetText("X1\r\n");
 
     form.Run(&TForm1::OpenRecentClick, c.kind, file);
 
@@ -183,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](TForm1& form, const std::string& dir) {
                                     EXPECT_EQ(ReadFile(dir + "data/SJIS-order.txt"),
                                               Fixture("app/SJIS-order.txt"));
-                                    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.txt");
+                                    EXPECT_EQ(ReadFile(dir + "data/order-SJIS.csv"),
+                                              Fixture("app/order-SJIS.csv"));
+                                    EXPECT_EQ(form.Memo1().Text(), "X3\r\nN2\r\nS3.2\r\n\r\n");
+                                    EXPECT_EQ(form.Window.Caption(), "Mirotaba  - order.dat");
                                 }},
                       EntryCase{"CopyClause", RecentKind::CopyClause,
                                 [](TForm1& form, const std::string&) {

@@ -391,15 +391,15 @@ TEST(LayoutGutter, OffsetsOfTextKanjiZonedAndPackedFieldsAgreeWithCobol) {
 }
 
 TEST(LayoutGutter, EveryFaultyLineIsMarkedAndAnEmptyLineEndsTheLayout) {
-    const std::vector<std::string> lines = {"X4", "Xabc", "5", "L10", "S2.x", "N2", "", "X9"};
+    const std::vector<std::string> lines = {"X4", "Xabc", "5", "L10", "S2.x", "N2", "Q9", "", "X9"};
     const std::vector<GutterLine> gutter = LayoutGutter(lines, HeaderRowsState{});
     ASSERT_EQ(gutter.size(), lines.size());
     const struct {
         bool field;
         bool error;
         int64_t start;
-    } expected[] = {{true, false, 1}, {false, true, 0},  {true, false, 5},  {false, false, 0},
-                    {false, true, 0}, {true, false, 10}, {false, false, 0}, {false, false, 0}};
+    } expected[] = {{true, false, 1},  {false, true, 0}, {true, false, 5},  {false, false, 0}, {false, true, 0},
+                    {true, false, 10}, {false, true, 0}, {false, false, 0}, {false, false, 0}};
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(gutter[i].field, expected[i].field) << i;
         EXPECT_EQ(gutter[i].error, expected[i].error) << i;

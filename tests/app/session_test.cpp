@@ -55,10 +55,11 @@ TEST(Session, RunsFromFirstStartToClosing) {
     EXPECT_EQ(ops.dialogs.back().filter, "NEC File|*.txt|All File|*.*");
     EXPECT_EQ(ops.dialogs.back().initialDir, dir.File("copy/"));
     // The layout ends with the empty line of the COPY clause, so the parse leaves the status
-    // text alone; the editor's end clears it and the run leaves its last progress text.
-    ASSERT_FALSE(ops.statusHistory.empty());
+    // text alone; the editor's end clears it, the run counts, converts and ends with its summary.
+    ASSERT_GE(ops.statusHistory.size(), 3u);
     EXPECT_EQ(ops.statusHistory.front(), "");
-    EXPECT_EQ(ops.statusHistory.back(), "2/2");
+    EXPECT_EQ(ops.statusHistory[ops.statusHistory.size() - 2], Sjis("変換しています 2/2"));
+    EXPECT_EQ(ops.statusHistory.back().rfind(Sjis("2 レコードを "), 0), 0u);
     EXPECT_EQ(ReadFile(dir.File("data/SJIS-order.txt")), Fixture("app/SJIS-order.txt"));
     EXPECT_EQ(ReadFile(dir.File("data/order-SJIS.csv")), Fixture("app/order-SJIS.csv"));
     EXPECT_EQ(ReadFile(dir.File("data/EQ-order-SJIS.csv")), Fixture("app/EQ-order-SJIS.csv"));

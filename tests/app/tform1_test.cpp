@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "settings/ini_file.h"
+#include "support/scoped_env.h"
 
 namespace mirotaba::test {
 namespace {
@@ -185,8 +186,38 @@ TEST_F(AppTest, SettingsFileThatCannotBeWrittenAtClosingShowsTheErrorBoxOnly) {
     form.FormClose();  // does not throw: the window closes all the same
 
     ASSERT_EQ(ops.errors.size(), 1u);
+    EXPECT_EQ(ops.errors[0].first, Sjis("設定ファイル ") + Ini() + Sjis(" に書き込めません."));
     EXPECT_EQ(ops.errors[0].second, "mirotaba");
     EXPECT_FALSE(Exists(Ini()));
+}
+
+// A read-only installation (the program's folder cannot be written: the probe's file cannot be
+// made there): the window keeps its settings in the user's folder, starting from the file beside
+// the executable, which stays as it was; closing shows no error box.
+TEST(ReadOnlyInstallation, SettingsLiveInTheUsersFolder) {
+    TempDir dir;
+    const std::string beside = "[General]\r\nDisplayLineNum=5\r\n";
+    WriteFile(dir.File("mirotaba.ini"), beside);
+#ifdef _WIN32
+    ScopedEnv userConfig("APPDATA", dir.File("config"));
+    const std::string own = dir.File("config\\Mirotaba\\mirotaba.ini");
+#else
+    ScopedEnv userConfig("XDG_CONFIG_HOME", dir.File("config"));
+    const std::string own = dir.File("config/mirotaba/mirotaba.ini");
+#endif
+    InjectedFault readOnly(Fault(io::Op::Create, "/.mirotaba-write-test"));
+    FakeWindowOps ops;
+    TForm1 form(ops, dir.File("mirotaba"));
+    EXPECT_EQ(form.SettingsFileName(), own);
+    form.Run(&TForm1::FormCreate);
+    EXPECT_EQ(form.Config.DisplayLineNum, 5);
+    form.Bounds = WindowBounds{11, 22, 333, 444};
+    form.FormClose();
+
+    EXPECT_TRUE(ops.errors.empty());
+    EXPECT_EQ(ReadFile(dir.File("mirotaba.ini")), beside);
+    EXPECT_EQ(IniFile(own).ReadInteger("Window", "Left", 0), 11);
+    EXPECT_EQ(IniFile(own).ReadInteger("General", "DisplayLineNum", 0), 5);
 }
 
 // ---- Settings-file editor ----------------------------------------------------------------

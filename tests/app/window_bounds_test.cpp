@@ -1,8 +1,12 @@
-// Stored window bounds brought back onto the screen.
+// Stored window bounds brought back onto the screen, and given back unchanged by a window that
+// the user has left where it was placed.
 
 #include <gtest/gtest.h>
 
 #include "app/tform1.h"
+#include "settings/ini_file.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
 
 namespace mirotaba::test {
 namespace {
@@ -31,6 +35,73 @@ TEST(FitBounds, MovesAndShrinksBoundsIntoTheArea) {
         EXPECT_EQ(got.Width, c.fitted.Width) << c.name;
         EXPECT_EQ(got.Height, c.fitted.Height) << c.name;
     }
+}
+
+void ExpectBounds(const WindowBounds& got, const WindowBounds& want, const char* name) {
+    EXPECT_EQ(got.Left, want.Left) << name;
+    EXPECT_EQ(got.Top, want.Top) << name;
+    EXPECT_EQ(got.Width, want.Width) << name;
+    EXPECT_EQ(got.Height, want.Height) << name;
+}
+
+TEST(ClientBounds, TakesTheFrameOffTheOuterBounds) {
+    ExpectBounds(ClientBounds({30, 40, 800, 925}, {4, 25, 4, 4}), {34, 65, 792, 896}, "framed");
+    ExpectBounds(ClientBounds({30, 40, 800, 925}, {}), {30, 40, 800, 925}, "no frame");
+    ExpectBounds(ClientBounds({0, 0, 5, 20}, {4, 25, 4, 4}), {4, 25, 1, 1}, "smaller than its frame");
+}
+
+// Stored {30, 40, 800, 925} placed before the frame was known (client area = outer bounds), then
+// framed by {4, 25, 4, 4}, the frame kept at the corner it was placed at (X11's north-west
+// gravity) or the client area kept in place (static gravity).
+TEST(BoundsToStore, GivesBackTheStoredBoundsWhileTheWindowStandsAsPlaced) {
+    const WindowBounds stored{30, 40, 800, 925};
+    const WindowBounds fitted{30, 40, 800, 925};
+    const WindowBounds unframed = ClientBounds(fitted, {});
+    struct Case {
+        const char* name;
+        WindowBounds placedClient;
+        WindowBounds outer;
+        WindowBounds client;
+        WindowBounds toStore;
+    } cases[] = {
+        {"framed late, frame at the placed corner", unframed, {30, 40, 808, 954}, {34, 65, 800, 925}, stored},
+        {"framed late, client area in place", unframed, {26, 15, 808, 954}, {30, 40, 800, 925}, stored},
+        {"placed with its frame, unchanged", {34, 65, 792, 896}, {30, 40, 800, 925}, {34, 65, 792, 896}, stored},
+        {"resized by the user", unframed, {30, 40, 808, 700}, {34, 65, 800, 671}, {30, 40, 808, 700}},
+        {"moved by the user", unframed, {300, 40, 808, 954}, {304, 65, 800, 925}, {300, 40, 800, 925}},
+        {"moved and resized", unframed, {300, 40, 708, 954}, {304, 65, 700, 925}, {300, 40, 708, 954}},
+    };
+    for (const Case& c : cases) {
+        ExpectBounds(BoundsToStore(stored, fitted, c.placedClient, c.outer, c.client), c.toStore, c.name);
+    }
+}
+
+// Restarts through the settings file under a window manager that frames the window only once it
+// is shown: the window does not grow by its frame at each start.
+TEST(BoundsToStore, RestartsGiveBackTheSameWindow) {
+    TempDir dir;
+    WriteFile(dir.File("mirotaba.ini"), "[Window]\r\nTop=40\r\nLeft=30\r\nHeight=925\r\nWidth=800\r\n");
+    const FrameMargins frame{4, 25, 4, 4};
+    for (int start = 1; start <= 3; ++start) {
+        FakeWindowOps ops;
+        TForm1 form(ops, dir.File("mirotaba"));
+        form.Run(&TForm1::FormCreate);
+        const WindowBounds stored = form.Bounds;
+        const WindowBounds placed = ClientBounds(stored, {});  // no frame yet
+        WindowBounds client = placed;
+        client.Left += frame.Left;
+        client.Top += frame.Top;
+        const WindowBounds outer{stored.Left, stored.Top, client.Width + frame.Left + frame.Right,
+                                 client.Height + frame.Top + frame.Bottom};
+        form.Bounds = BoundsToStore(stored, stored, placed, outer, client);
+        form.FormClose();
+        EXPECT_TRUE(ops.errors.empty());
+    }
+    const IniFile ini(dir.File("mirotaba.ini"));
+    EXPECT_EQ(ini.ReadInteger("Window", "Height", 0), 925);
+    EXPECT_EQ(ini.ReadInteger("Window", "Width", 0), 800);
+    EXPECT_EQ(ini.ReadInteger("Window", "Top", 0), 40);
+    EXPECT_EQ(ini.ReadInteger("Window", "Left", 0), 30);
 }
 
 }  // namespace

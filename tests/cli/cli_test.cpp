@@ -215,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Workspace& ws) { WriteFile(ws.File("layout.cfg"), "X2\r\nX1O\r\n"); },
                     {"--layout", "layout.cfg", "D01.txt"},
                     1,
-                    {"layout.cfg: 桁数設定にエラーがあります", "layout.cfg: line 2: X1O"},
+                    {"layout.cfg: 桁数設定にエラーがあります (2 行目: X1O)"},
+                    {}},
+        // A line that starts with no kind of entry is refused by its name, not taken for no field
+        // (which dropped the fields behind it without a word).
+        ConvertCase{"unreadable_layout_line_is_named",
+                    [](Workspace& ws) { WriteFile(ws.File("layout.cfg"), "X2\r\nQ9\r\nX1\r\n"); },
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    1,
+                    {"layout.cfg: 桁数設定にエラーがあります (2 行目: Q9)"},
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -94,7 +94,7 @@ TEST(CliLayout, Failures) {
          dir.File("bad.cpy") + ": BOGUS はサポートされていません (3行目)\n"},
         {{"--layout", dir.File("bad.cfg")},
          1,
-         dir.File("bad.cfg") + ": 桁数設定にエラーがあります\n" + dir.File("bad.cfg") + ": line 2: X1O\n"},
+         dir.File("bad.cfg") + ": 桁数設定にエラーがあります (2 行目: X1O)\n"},
         {{"--copybook", dir.File("none.cpy")}, 1, ""},
         {{}, 2, "mirotaba-cli: layout takes --copybook or --layout\n"},
         {{"--copybook", "a", "--layout", "b"}, 2, "mirotaba-cli: layout takes --copybook or --layout\n"},

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"X3"},
                 "ABC\r\nDEF\r\nGH\r\n",
                 {},
-                {"行の長さが等しくありません"},
+                {"行の長さが等しくありません (3 行目: 2 バイト、1 行目: 3 バイト)"},
                 std::nullopt,
                 ""},
         RunCase{"unequal_lines_allowed",
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.SameLengthOnly = false; },
                 {},
                 "ABC\r\nDEF\r\nGH\r\n",
-                "3/3"},
+                "変換しています 3/3"},
         RunCase{"no_kanji_field_copies_records",
                 {"X2", "2"},
                 "\x30\x21"
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "\x30\x21"
                 "12\r\n\x30\x22"
                 "34\r\n",
-                "2/2"},
+                "変換しています 2/2"},
         RunCase{"kanji_span_converted",
                 {"X2", "N2"},
                 kAbKanji + "\r\n",
                 {},
                 {},
                 kAbKanjiSjis + "\r\n",
-                "1/1",
+                "変換しています 1/1",
                 std::vector<std::string>{kAbKanjiSjis},
                 kAbKanjiSjis.substr(0, 2) + "," + kAbKanjiSjis.substr(2) + "\r\n"},
         RunCase{"span_cut_by_a_short_record",
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.SameLengthOnly = false; },
                 {},
                 "AB" + Hex("889F 30") + "\r\nA\r\n",
-                "2/2"},
-        RunCase{"eof_mark_inside_is_data", {"X2"}, "A\x1A\r\nBC\x1A", {}, {}, "A\x1A\r\nBC\r\n", "2/2"},
+                "変換しています 2/2"},
+        RunCase{"eof_mark_inside_is_data", {"X2"}, "A\x1A\r\nBC\x1A", {}, {}, "A\x1A\r\nBC\r\n", "変換しています 2/2"},
         RunCase{"header_rows_head_csv",
                 {"X2"},
                 "AB\r\n",
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {},
                 "AB\r\n",
-                "1/1",
+                "変換しています 1/1",
                 std::nullopt,
                 "H1\r\nH2,H3\r\nAB\r\n"},
         RunCase{"display_line_num_zero",
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.DisplayLineNum = 0; },
                 {},
                 "AB\r\nCD\r\n",
-                "2/2",
+                "変換しています 2/2",
                 std::vector<std::string>{}},
         RunCase{"display_line_num_limits_listing",
                 {"X2"},
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.DisplayLineNum = 2; },
                 {},
                 "AB\r\nCD\r\nEF\r\n",
-                "3/3",
+                "変換しています 3/3",
                 std::vector<std::string>{"AB", "CD"}},
         RunCase{"show_kanji_str_two_spans",
                 {"N1", "X1", "N1"},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.ShowKanjiStr = true; },
                 {},
                 Hex("889F") + "-" + Hex("88A0") + "\r\n",
-                "1/1",
+                "変換しています 1/1",
                 std::vector<std::string>{"\x1b$B" + Hex("3021") + "\x1b(B,\x1b$B" + Hex("3022") + "\x1b(B"}},
         RunCase{"show_kanji_str_without_spans",
                 {"X2"},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Scene& s) { s.settings.ShowKanjiStr = true; },
                 {},
                 "AB\r\n",
-                "1/1",
+                "変換しています 1/1",
                 std::vector<std::string>{""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -182,7 +182,7 @@ TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
     scene.Convert(path);
 
     EXPECT_TRUE(scene.RunMessages().empty());
-    EXPECT_EQ(scene.window.model.Status(), "8/10");
+    EXPECT_EQ(scene.window.model.Status(), Sjis("変換しています 8/10"));
     std::string expected;
     for (int i : {0, 1, 3, 4, 5, 6, 8, 9}) expected += "R" + std::to_string(i) + "abcd\r\n";
     EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), expected);
@@ -198,7 +198,7 @@ TEST(ConversionRun, EveryRecordSkippedLeavesTheCount) {
                              "\xFF"
                              "A\r\n\xFF"
                              "B\r\n"));
-    EXPECT_EQ(scene.window.model.Status(), "2");
+    EXPECT_EQ(scene.window.model.Status(), Sjis("数えています 2"));  // none converted
     EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "");
 }
 
@@ -463,9 +463,22 @@ TEST(ConversionRun, ManyRecordsEndWithTheExactProgress) {
     for (int i = 0; i < records; ++i) data += "ABCDEF\r\n";
     scene.window.ops.keepStatusHistory = true;
     scene.Convert(scene.Data("D.txt", data));
-    EXPECT_EQ(scene.window.model.Status(), "200000/200000");
+    EXPECT_EQ(scene.window.model.Status(), Sjis("変換しています 200000/200000"));
     EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), data);
     EXPECT_LT(scene.window.ops.statusHistory.size(), 200u);  // not one repaint per record
+}
+
+// The line of another length is named by its place in the file, in a range as well, with the
+// line it was compared with: the first of the records converted.
+TEST(ConversionRun, UnequalLineIsNamedByItsPlaceInTheFile) {
+    Scene scene;
+    scene.Layout({"X3"});
+    const std::string data = scene.Data("D.txt", "ABC\r\nDEF\r\nGHI\r\nJK\r\n");
+    ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+    context.range = RecordRange{2, 0};
+    ConvertDataFile(context, data);
+    EXPECT_EQ(scene.RunMessages(),
+              std::vector<std::string>{"行の長さが等しくありません (4 行目: 2 バイト、2 行目: 3 バイト)"});
 }
 
 // A refusal after many lines leaves the status text as the layout parse set it.
@@ -475,7 +488,8 @@ TEST(ConversionRun, RefusalAfterManyLinesKeepsTheStatus) {
     std::string data;
     for (int i = 0; i < 10000; ++i) data += "ABCDEF\r\n";
     scene.Convert(scene.Data("D.txt", data + "ABCDE\r\n"));
-    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"行の長さが等しくありません"});
+    EXPECT_EQ(scene.RunMessages(),
+              std::vector<std::string>{"行の長さが等しくありません (10001 行目: 5 バイト、1 行目: 6 バイト)"});
     EXPECT_EQ(scene.window.model.Status(), Sjis("合計フィールド数： 6"));
     EXPECT_EQ(scene.Entries(), kNoOutputs);
 }

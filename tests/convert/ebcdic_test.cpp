@@ -202,7 +202,7 @@ TEST(EbcdicRecords, DecodeEveryFieldKindAsTheMergedRecord) {
         scene.Layout(layout);
         scene.Dispatch(scene.Data("R.DAT", raw + raw));
         EXPECT_EQ(scene.Lines("SJIS-R.txt"), (std::vector<std::string>{decoded, decoded}));
-        EXPECT_EQ(scene.window.model.Status(), "2/2");
+        EXPECT_EQ(scene.window.model.Status(), Sjis("変換しています 2/2"));
     }
 }
 
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      "00080000" + kAB + kKanji + "00070000" + kAB + "45",
                      {},
-                     {"行の長さが等しくありません"},
+                     {"行の長さが等しくありません (2 行目: 3 バイト、1 行目: 4 バイト)"},
                      true},
         BoundaryCase{
             "RdwBadWord",

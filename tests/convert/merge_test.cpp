@@ -163,7 +163,7 @@ TEST(Merge, CompFieldsBeforeAndAfterAKanjiField) {
     EXPECT_EQ(
         ReadFile(scene.dir.File("SJIS-A01.txt")),
         "+123" + Hex("889F") + "+12" + Hex("88A0") + "\r\n-987" + Hex("88A1") + "-01" + Hex("88A2") + "\r\n");
-    EXPECT_EQ(scene.window.model.Status(), "2/2");
+    EXPECT_EQ(scene.window.model.Status(), Sjis("変換しています 2/2"));
 }
 
 TEST(Merge, RunningAgainReplacesTheMergedFile) {

@@ -283,7 +283,7 @@ std::vector<BadInput> Cases() {
          [](Window& w) {
              ConvertInWindow(w, "Z.cfg", "Z.txt");
              EXPECT_TRUE(w.ops.messages.empty());
-             EXPECT_EQ(w.form.Window.Status(), "2/2");
+             EXPECT_EQ(w.form.Window.Status().rfind(Sjis("2 レコードを "), 0), 0u);
              EXPECT_EQ(ReadFile(w.File("SJIS-Z.txt")),
                        "A\0\x1A"
                        "B\r\n\x1A\0CD\r\n"s);
@@ -300,7 +300,7 @@ std::vector<BadInput> Cases() {
          [](Window& w) {
              ConvertInWindow(w, "H.cfg", "H.txt");
              EXPECT_TRUE(w.ops.messages.empty());
-             EXPECT_EQ(w.form.Window.Status(), "2/2");
+             EXPECT_EQ(w.form.Window.Status().rfind(Sjis("2 レコードを "), 0), 0u);
              const std::string line = HugeLayoutCsvLine();
              EXPECT_EQ(ReadFile(w.File("H-SJIS.csv")), line + "\r\n" + line + "\r\n");
          }},

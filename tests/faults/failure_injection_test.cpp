@@ -387,28 +387,28 @@ std::vector<FaultCase> Cases() {
          {Op::Rename, "/mirotaba.ini"},
          Command(&TForm1::FormClose),
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          IniUnchanged},
         {"settings_close_create",
          IniScene,
          {Op::Create, iniTemp},
          Command(&TForm1::FormClose),
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          IniUnchanged},
         {"settings_close_flush",
          IniScene,
          {Op::Flush, iniTemp, 1, EIO},
          Command(&TForm1::FormClose),
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          IniUnchanged},
         {"settings_close_disk_full",
          IniScene,
          {Op::Write, iniTemp, 1, ENOSPC},
          Command(&TForm1::FormClose),
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          IniUnchanged},
         {"settings_file_unreadable",
          IniScene,
@@ -418,7 +418,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Bounds.Top, 107);  // read as missing: the defaults
@@ -431,7 +431,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Config.DisplayLineNum, 40);
@@ -453,7 +453,7 @@ std::vector<FaultCase> Cases() {
              }
          },
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          [](Scene& s) {
              // The two keys before the failing one stay written; nothing after it.
              EXPECT_EQ(ReadFile(s.Ini()),

@@ -80,6 +80,7 @@ void MainWindowTest::menuCaptions_data() {
     const Row rows[] = {
         {"F1", "ファイル (&F)", true},
         {"O1", "データファイルを変換... (&D)", true},
+        {"OpenOutputFolder", "出力フォルダを開く (&O)", true},
         {"OpenWithCopyFile", "Copy句を参照してデータを変換 (&C)", false},
         {"X1", "終了 (&X)", true},
         {"COPYC1", "COPY句 (&C)", true},
@@ -126,7 +127,7 @@ void MainWindowTest::menuOrder() {
     for (QAction* action : window->Menu(QStringLiteral("F1"))->actions()) {
         file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
-    QCOMPARE(file, QStringList({"O1", "-", "OpenWithCopyFile", "X1", "Recent1"}));
+    QCOMPARE(file, QStringList({"O1", "OpenOutputFolder", "-", "OpenWithCopyFile", "X1", "Recent1"}));
 }
 
 // ---- Start and close ---------------------------------------------------------------------
@@ -283,8 +284,8 @@ void MainWindowTest::dropConverts_data() {
     QTest::newRow("the first local file") << QStringList{"http:", "orders.dat"} << true << none;
     QTest::newRow("no COPY clause") << QStringList{"lonely.dat"} << false
                                     << QStringList{QStringLiteral("Copy句ファイルがありません")};
-    QTest::newRow("a folder") << QStringList{"folder"} << false
-                              << QStringList{QStringLiteral("Copy句ファイルがありません")};
+    QTest::newRow("a folder: the text shown while it was dragged")
+        << QStringList{"folder"} << false << QStringList{QStringLiteral("フォルダ folder は変換できません")};
 }
 
 void MainWindowTest::dropConverts() {
@@ -368,7 +369,7 @@ void MainWindowTest::layoutErrorSelectsLine() {
     Type(window->LayoutPane(), QStringLiteral("N2\nX10\nX1O\nX3"));
     window->Action(QStringLiteral("O1"))->trigger();
     QCOMPARE(QStringList(window->messages.begin(), window->messages.end()),
-             QStringList{QStringLiteral("桁数設定にエラーがあります")});
+             QStringList{QStringLiteral("桁数設定にエラーがあります (3 行目: X1O)")});
     QCOMPARE(window->LayoutPane()->textCursor().selectedText(), QStringLiteral("X1O"));
 }
 
@@ -379,10 +380,12 @@ Q_DECLARE_METATYPE(Run)
 
 void MainWindowTest::statusAfterCommand_data() {
     QTest::addColumn<Run>("run");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("status");  // a pattern: the seconds of a run vary
 
-    QTest::newRow("dropped data file") << Run::Drop << "5/5";
-    QTest::newRow("data file with the typed layout") << Run::TypedLayout << "5/5";
+    const QString summary = QStringLiteral(
+        "5 レコードを \\d+\\.\\d 秒で変換しました: SJIS-orders\\.txt、orders-SJIS\\.csv、EQ-orders-SJIS\\.csv");
+    QTest::newRow("dropped data file") << Run::Drop << summary;
+    QTest::newRow("data file with the typed layout") << Run::TypedLayout << summary;
     QTest::newRow("data file dialog cancelled") << Run::Cancelled << "";
     QTest::newRow("converter missing: the layout total stays")
         << Run::NoConverter << QStringLiteral("合計フィールド数： 26");
@@ -411,10 +414,11 @@ void MainWindowTest::statusAfterCommand() {
             window->Action(QStringLiteral("O1"))->trigger();
             break;
     }
-    QCOMPARE(window->StatusPanel()->text(), status);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(status));
+    QVERIFY2(pattern.match(window->StatusPanel()->text()).hasMatch(), qPrintable(window->StatusPanel()->text()));
     QVERIFY(window->ProgressBar()->isHidden());
     QVERIFY(!window->paintedStatus.empty());
-    QCOMPARE(window->paintedStatus.back(), status);
+    QCOMPARE(window->paintedStatus.back(), window->StatusPanel()->text());
     QVERIFY(!window->Busy());
 }
 
@@ -428,12 +432,12 @@ void MainWindowTest::statusDuringRun() {
     window->paintedWithProgress.clear();
     window->Action(QStringLiteral("O1"))->trigger();
 
-    // While the file is converted the counts have the bar beside them: running while the
-    // records are counted, filled in proportion while they are converted. The end shows the
-    // last count alone.
+    // While the file is converted the counts have the bar beside them, after the phase's name:
+    // running while the records are counted, filled in proportion while they are converted. The
+    // end shows the summary alone.
     const QStringList& painted = window->paintedWithProgress;
-    const QRegularExpression counting(QStringLiteral("^\\d+ \\[counting\\]$"));
-    const QRegularExpression converting(QStringLiteral("^(\\d+)/5 \\[(\\d+)/1000\\]$"));
+    const QRegularExpression counting(QStringLiteral("^数えています \\d+ \\[counting\\]$"));
+    const QRegularExpression converting(QStringLiteral("^変換しています (\\d+)/5 \\[(\\d+)/1000\\]$"));
     int countingSeen = 0;
     int convertingSeen = 0;
     QVERIFY(painted.size() >= 3);
@@ -450,8 +454,8 @@ void MainWindowTest::statusDuringRun() {
     }
     QVERIFY(countingSeen > 0);
     QVERIFY(convertingSeen > 0);
-    QCOMPARE(painted.at(painted.size() - 2), QStringLiteral("5/5 [1000/1000]"));
-    QCOMPARE(painted.back(), QStringLiteral("5/5"));
+    QCOMPARE(painted.at(painted.size() - 2), QStringLiteral("変換しています 5/5 [1000/1000]"));
+    QVERIFY2(painted.back().startsWith(QStringLiteral("5 レコードを ")), qPrintable(painted.back()));
     QVERIFY(painted.contains(QStringLiteral("合計フィールド数： 26")));
 }
 

@@ -4,6 +4,8 @@
 // on a dialog. Everything else (menu, panes, status bar, settings dialog) is the real thing.
 
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -27,6 +29,9 @@ class RecordingWindow : public gui::MainWindow {
     std::vector<std::pair<QString, QString>> errors;  // text, title
     std::vector<FileDialogRequest> dialogs;
     std::vector<std::string> documents;
+    std::vector<std::string> folders;  // folders the system was asked to show
+    // Where the progress bar and the cancel button stood at each repaint while the bar was shown.
+    std::vector<std::pair<QRect, QRect>> barPlaces;
     std::vector<QString> paintedStatus;  // the status bar's text at each repaint
     // The same with the progress bar beside it: "3/5 [600/1000]", "2 [counting]", or the text alone.
     QStringList paintedWithProgress;
@@ -59,11 +64,13 @@ class RecordingWindow : public gui::MainWindow {
         return result;
     }
     void OpenDocument(const std::string& path) override { documents.push_back(path); }
+    void OpenFolder(const std::string& path) override { folders.push_back(path); }
 
   protected:
     void StatusPainted(const QString& text) override {
         paintedStatus.push_back(text);
         const QProgressBar* bar = ProgressBar();
+        if (!bar->isHidden()) barPlaces.emplace_back(bar->geometry(), CancelButton()->geometry());
         if (bar->isHidden()) {
             paintedWithProgress << text;
         } else if (bar->maximum() == 0) {

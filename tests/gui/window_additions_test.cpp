@@ -88,6 +88,10 @@ class WindowAdditionsTest : public QObject {
     void runCanBeCancelled_data();
     void runCanBeCancelled();
     void recentFilesInTheFileMenu();
+    void progressStandsStill();
+    void outputFolderItem();
+    void copyClauseNamesFieldsAndLength();
+    void recentFilesNumberedThrough();
 };
 
 // ---- Record preview ------------------------------------------------------------------------
@@ -200,9 +204,10 @@ void WindowAdditionsTest::marginShowsOffsetsAndNames() {
     TempDir dir;
     auto window = OpenWindow(dir);
     gui::LayoutEdit* pane = window->Layout();
-    // X4, N4 (8 bytes), S5.2C3 (7 digits in 4 packed bytes), 3, a line that does not parse.
-    pane->setPlainText(QStringLiteral("X4\nN4\nS5.2C3\n3\nXx"));
-    const QStringList expected = {"1", "5", "13", "17", "!"};
+    // X4, N4 (8 bytes), S5.2C3 (7 digits in 4 packed bytes), 3, lines that do not parse (a bad
+    // number, no kind of entry).
+    pane->setPlainText(QStringLiteral("X4\nN4\nS5.2C3\n3\nXx\nQ9"));
+    const QStringList expected = {"1", "5", "13", "17", "!", "!"};
     for (int i = 0; i < expected.size(); ++i) QCOMPARE(pane->MarginText(i), expected[i]);
 
     // After the COPY clause the names stand beside the offsets.
@@ -395,7 +400,7 @@ void WindowAdditionsTest::runCanBeCancelled() {
             QCOMPARE(QByteArray::fromStdString(ReadFile(dir.File(name))), QByteArray("earlier run\r\n"));
         }
     } else {
-        QCOMPARE(window->StatusPanel()->text(), QStringLiteral("20000/20000"));
+        QVERIFY(window->StatusPanel()->text().startsWith(QStringLiteral("20000 レコードを ")));
     }
 }
 
@@ -435,6 +440,87 @@ void WindowAdditionsTest::recentFilesInTheFileMenu() {
                      .arg(path)});
     QCOMPARE(ShownItems(recent), QStringList{QStringLiteral("(なし)")});
     QCOMPARE(IniFile(dir.File("mirotaba.ini")).ReadString("RecentFiles", "LayoutFile1", "?"), std::string());
+}
+
+// ---- The progress and the end of a run ---------------------------------------------------
+
+// While the counts widen (4096 ... 20000/20000) the bar and the cancel button stay where they
+// are, and the status names the phase.
+void WindowAdditionsTest::progressStandsStill() {
+    TempDir dir;
+    std::string records;
+    for (int k = 0; k < 20000; ++k) records += "AB12\r\n";
+    WriteFile(dir.File("d.dat"), records);
+    auto window = OpenWindow(dir);
+    window->SetStatusRepaintInterval(0);
+    window->LayoutPane()->setPlainText(QStringLiteral("X2\n2"));
+    window->files.push_back(dir.File("d.dat"));
+    window->Action(QStringLiteral("O1"))->trigger();
+
+    QVERIFY(window->barPlaces.size() > 5);
+    for (const auto& place : window->barPlaces) {
+        QCOMPARE(place.first, window->barPlaces.front().first);
+        QCOMPARE(place.second, window->barPlaces.front().second);
+    }
+    const QStringList& painted = window->paintedWithProgress;
+    QVERIFY(painted.contains(QStringLiteral("数えています 4096 [counting]")));
+    QVERIFY(painted.contains(QStringLiteral("変換しています 20000/20000 [1000/1000]")));
+    QVERIFY(window->StatusPanel()->text().startsWith(QStringLiteral("20000 レコードを ")));
+    QVERIFY(window->StatusPanel()->text().endsWith(QStringLiteral(" 秒で変換しました: SJIS-d.txt、d-SJIS.csv、EQ-d-SJIS.csv")));
+}
+
+// ファイル → 出力フォルダを開く shows the folder of the last run's outputs; before a run wrote any it
+// cannot be chosen.
+void WindowAdditionsTest::outputFolderItem() {
+    TempDir dir;
+    const std::string data = PutExample(dir);
+    auto window = OpenWindow(dir);
+    QAction* item = window->Action(QStringLiteral("OpenOutputFolder"));
+    QVERIFY(!item->isEnabled());
+    Drop(*window, {FileUrl(data)});
+    QVERIFY(window->messages.empty());
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QCOMPARE(window->folders, std::vector<std::string>{dir.File("")});
+}
+
+// After a COPY clause is read the status bar says how many fields it gives and how long a record is.
+void WindowAdditionsTest::copyClauseNamesFieldsAndLength() {
+    TempDir dir;
+    PutExample(dir, {"orders.txt"});
+    auto window = OpenWindow(dir);
+    window->files.push_back(dir.File("orders.txt"));
+    window->Action(QStringLiteral("O2"))->trigger();
+    QVERIFY(window->messages.empty());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ 項目、レコード長 \\d+ バイト$"))
+                 .match(window->StatusPanel()->text())
+                 .hasMatch(),
+             qPrintable(window->StatusPanel()->text()));
+}
+
+// The entries are numbered through the groups (1 to 10 here), the first nine with their digit as
+// the access key.
+void WindowAdditionsTest::recentFilesNumberedThrough() {
+    TempDir dir;
+    std::string ini = "[RecentFiles]\r\n";
+    QStringList expected{QStringLiteral("データファイル")};
+    for (int i = 1; i <= 8; ++i) {
+        const std::string path = dir.File("d" + std::to_string(i) + ".dat");
+        ini += "DataFile" + std::to_string(i) + "=" + path + "\r\n";
+        expected << QStringLiteral("&%1 %2").arg(i).arg(QString::fromStdString(path));
+    }
+    expected << QStringLiteral("-") << QStringLiteral("桁数設定ファイル");
+    for (int i = 1; i <= 2; ++i) {
+        const std::string path = dir.File("l" + std::to_string(i) + ".cfg");
+        ini += "LayoutFile" + std::to_string(i) + "=" + path + "\r\n";
+        const int number = 8 + i;
+        expected << (number <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2"))
+                        .arg(number)
+                        .arg(QString::fromStdString(path));
+    }
+    WriteFile(dir.File("mirotaba.ini"), ini);
+    auto window = OpenWindow(dir);
+    QCOMPARE(ShownItems(window->RecentMenu()), expected);
 }
 
 MIROTABA_GUI_TEST_MAIN(WindowAdditionsTest)

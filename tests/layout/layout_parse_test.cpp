@@ -99,8 +99,14 @@ TEST_P(LayoutParse, FillsTheTables) {
     EXPECT_EQ(table.LayoutRecordLength, c.recordLength);
     EXPECT_EQ(w.model.Status(), TotalText(c.total));
 
+    // The error names the failing line, counted from 1: the one the end marker stands at.
+    const size_t failing = c.entries.size() - 1;
+    const std::string errorMessage = failing < c.lines.size()
+                                         ? kErrorMessage + " (" + std::to_string(failing + 1) + Sjis(" 行目: ") +
+                                               c.lines[failing] + ")"
+                                         : kErrorMessage;
     std::vector<std::string> messages;
-    for (Msg m : c.messages) messages.push_back(m == kComp ? kCompMessage : kErrorMessage);
+    for (Msg m : c.messages) messages.push_back(m == kComp ? kCompMessage : errorMessage);
     EXPECT_EQ(w.ops.messages, messages);
     const bool failed = !c.messages.empty() && c.messages.back() == kError;
     EXPECT_EQ(table.LayoutError, failed);
@@ -119,12 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                   46,
                   {}},
         ParseCase{"LowercaseLetters",
-                  {"x10", "n5", "s5.2", "l120", "X1"},
-                  {Text(10), Text(10), Signed(7, 2), NoField(), Text(1), EndMarker()},
-                  3,
+                  {"x10", "n5", "s5.2", "X1"},
+                  {Text(10), Text(10), Signed(7, 2), Text(1), EndMarker()},
+                  4,
                   {{11, 21}},
                   28,
                   {}},
+        // "L" is a capital only: "l120" starts no entry.
+        ParseCase{"LowercaseRecordLength",
+                  {"x10", "l120", "X1"},
+                  {Text(10), {-1, 0, -1, false, false}},
+                  1,
+                  {},
+                  10,
+                  {kError}},
         ParseCase{"RecordLengthLast",
                   {"X10", "L120"},
                   {Text(10), NoField(), EndMarker()},
@@ -161,13 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ParseCase{
             "MarkerAloneIsNoField", {"C3", "X2"}, {NoField(3), Text(2), EndMarker()}, 0, {}, 2, {}, true},
-        ParseCase{"UnrecognisedLines",
-                  {"X1", " X10", "\x8a\xbf\x8e\x9a", "X2"},
-                  {Text(1), NoField(), NoField(), Text(2), EndMarker()},
-                  1,
-                  {},
-                  3,
-                  {}},
+        // A line that starts with no kind of entry is an error, named and selected: taken for no
+        // field, it ended the fields quietly (the conversion then wrote the fields in front of it).
+        ParseCase{"UnknownKind", {"X1", "Q9", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
+        ParseCase{"BlankInFront", {"X1", " X10", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
+        ParseCase{"KanjiLine", {"\x8a\xbf\x8e\x9a", "X2"}, {{-1, 0, -1, false, false}}, 0, {}, 0, {kError}},
         ParseCase{"ZeroAndNegativeLengths",
                   {"X5", "X-3", "X0", "N3"},
                   {Text(5), Text(-3), Text(0), Text(6), EndMarker()},
@@ -240,22 +252,32 @@ TEST(LayoutParseErrors, LinesWithoutANumber) {
         ASSERT_EQ(w.ops.selections.size(), 1u) << line;
         EXPECT_EQ(w.ops.selections[0].start, 0) << line;
         EXPECT_EQ(w.ops.selections[0].length, static_cast<int>(line.size())) << line;
-        EXPECT_EQ(w.ops.messages.back(), kErrorMessage) << line;
+        EXPECT_EQ(w.ops.messages.back(), kErrorMessage + Sjis(" (1 行目: ") + line + ")") << line;
         EXPECT_EQ(w.model.Status(), TotalText(0)) << line;
     }
 }
 
-// The failing line is selected by its byte position in the text, lines joined by CR LF.
+// A long line is named by its first 60 bytes, not cut inside a double-byte character.
+TEST(LayoutParseErrors, LongLineIsCutInTheMessage) {
+    EXPECT_EQ(LayoutErrorText(0, std::string(61, 'Q')), kErrorMessage + Sjis(" (1 行目: ") + std::string(60, 'Q') + "...)");
+    EXPECT_EQ(LayoutErrorText(4, std::string(60, 'Q')), kErrorMessage + Sjis(" (5 行目: ") + std::string(60, 'Q') + ")");
+    const std::string kanji = "\x8a\xbf";  // one double-byte character
+    EXPECT_EQ(LayoutErrorText(0, "X" + std::string(58, '1') + kanji),
+              kErrorMessage + Sjis(" (1 行目: X") + std::string(58, '1') + "...)");
+}
+
+// The failing line is selected by its byte position in the text, lines joined by CR LF, and by
+// its length in bytes (a kanji line here).
 TEST(LayoutParseErrors, SelectsTheFailingLineByBytePosition) {
     FakeWindow w;
-    w.model.Memo1.SetText("X10\r\n\x8a\xbf\x8e\x9a\r\nN2\r\nXz9\r\nX1\r\n");
+    w.model.Memo1.SetText("X10\r\nN2\r\n\x8a\xbf\x8e\x9a\r\nX1\r\n");
     FieldTable table;
     ParseLayout(w.model, table);
     ASSERT_EQ(w.ops.selections.size(), 1u);
     EXPECT_EQ(w.ops.selections[0].pane, PaneId::Layout);
-    EXPECT_EQ(w.ops.selections[0].start, 15);  // 3 + 2 + 4 + 2 + 2 + 2
-    EXPECT_EQ(w.ops.selections[0].length, 3);
-    EXPECT_EQ(w.model.Memo1.SelStart(), 15);
+    EXPECT_EQ(w.ops.selections[0].start, 9);  // 3 + 2 + 2 + 2
+    EXPECT_EQ(w.ops.selections[0].length, 4);
+    EXPECT_EQ(w.model.Memo1.SelStart(), 9);
     EXPECT_EQ(w.model.Status(), TotalText(14));
 }
 

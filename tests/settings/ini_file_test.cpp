@@ -277,7 +277,7 @@ TEST_P(WriteFaultTest, OldFileStaysWhole) {
     {
         test::InjectedFault fault({c.op, "", 1, c.error});
         EXPECT_EQ(test::ExpectedError<AppError>([&] { ini.WriteString("S", "K", "new"); }),
-                  "Unable to write to " + path);
+                  Sjis("設定ファイル ") + path + Sjis(" に書き込めません"));
     }
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(test::FileNames(dir.Path()), std::vector<std::string>{"a.ini"});  // no temporary file left
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
 
 void ExpectWriteRefused(IniFile& ini, const std::string& shownPath) {
     EXPECT_EQ(test::ExpectedError<AppError>([&] { ini.WriteBool("S", "K", true); }),
-              "Unable to write to " + shownPath);
+              Sjis("設定ファイル ") + shownPath + Sjis(" に書き込めません"));
 }
 
 TEST(IniFileWriteFailure, FolderMissingNamesThePathInShiftJis) {

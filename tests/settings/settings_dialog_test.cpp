@@ -387,7 +387,7 @@ TEST(SettingsDialogOK, FailedWriteStopsAtThatKey) {
         // The sixth write (Comma2Period) fails.
         test::InjectedFault fault({io::Op::Rename, "", 6});
         EXPECT_EQ(test::ExpectedError<AppError>([&] { form.ButtonOKClick(path); }),
-                  "Unable to write to " + path);
+                  Sjis("設定ファイル ") + path + Sjis(" に書き込めません"));
         EXPECT_EQ(fault.Struck(), 1);  // nothing written after the failure
     }
     EXPECT_EQ(ReadFile(path), before +

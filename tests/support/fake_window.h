@@ -21,6 +21,7 @@ public:
     std::vector<std::pair<std::string, std::string>> errors;  // text, title
     std::vector<FileDialogRequest> dialogs;
     std::vector<std::string> openedDocuments;
+    std::vector<std::string> openedFolders;
     std::vector<std::string> captions;
     std::string status;
     size_t statusChanges = 0;
@@ -69,6 +70,7 @@ public:
         return choice;
     }
     void OpenDocument(const std::string& path) override { openedDocuments.push_back(path); }
+    void OpenFolder(const std::string& path) override { openedFolders.push_back(path); }
     void CloseWindow() override { ++closeRequests; }
     void ShowSettingsDialog() override { ++settingsDialogShown; }
 
