@@ -60,7 +60,7 @@ void Check(std::string_view text) {
     static const std::string totalLabel = Sjis("合計フィールド数： ");
 
     size_t errorMessages = 0;
-    for (const std::string& m : w.ops.messages) errorMessages += m == errorText;
+    for (const std::string& m : w.ops.messages) errorMessages += m.rfind(errorText + " (", 0) == 0;
     FUZZ_CHECK(errorMessages == (table.LayoutError ? 1u : 0u),
                "one error message exactly for a layout error");
     FUZZ_CHECK(w.ops.messages.size() <= 2, "at most the COMP message and the error message");
@@ -82,6 +82,12 @@ void Check(std::string_view text) {
         FUZZ_CHECK(failed >= 0 && failed < lines && table.entries.back().FieldLength == -1,
                    "the end marker stands at the failing line");
         FUZZ_CHECK(pane.Line(failed) == selected, "the failing line is the one selected");
+        std::string named = errorText + " (";
+        AppendInt(named, failed + 1);
+        named += Sjis(" 行目: ");
+        bool lineNamed = false;
+        for (const std::string& m : w.ops.messages) lineNamed = lineNamed || m.rfind(named, 0) == 0;
+        FUZZ_CHECK(lineNamed, "the error message names the failing line");
         stop = failed;
     } else {
         FUZZ_CHECK(w.ops.selections.empty(), "no selection without a layout error");
@@ -101,6 +107,7 @@ void Check(std::string_view text) {
             const FieldEntry e = table.At(static_cast<size_t>(i));
             const bool field = (kind >= '0' && kind <= '9') || kind == 'S' || kind == 's' || kind == 'N' ||
                                kind == 'n' || kind == 'X' || kind == 'x';
+            FUZZ_CHECK(field || kind == 'L' || kind == 'C', "every line read starts with a kind of entry");
             if (field) total += e.FieldLength;
         }
         std::string expected = totalLabel;

@@ -510,7 +510,7 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(ReadFile(ws.File("t/SJIS-D01.txt")), kD01Text);
     EXPECT_FALSE(test::Exists(ws.File("EQ-D01-SJIS.csv")));
-    const std::string last = "\r" + ws.File("D01.txt") + ": 2/2\x1b[K\n";
+    const std::string last = "\r" + ws.File("D01.txt") + ": 変換しています 2/2\x1b[K\n";
     ASSERT_GE(o.err.size(), last.size());
     EXPECT_EQ(o.err.substr(o.err.size() - last.size()), last);
 

@@ -438,11 +438,16 @@ void MainWindowTest::statusDuringRun() {
     const QStringList& painted = window->paintedWithProgress;
     const QRegularExpression counting(QStringLiteral("^数えています \\d+ \\[counting\\]$"));
     const QRegularExpression converting(QStringLiteral("^変換しています (\\d+)/5 \\[(\\d+)/1000\\]$"));
+    const QString summary = painted.back();
+    QVERIFY2(summary.startsWith(QStringLiteral("5 レコードを ")), qPrintable(summary));
     int countingSeen = 0;
     int convertingSeen = 0;
+    QString lastCount;
     QVERIFY(painted.size() >= 3);
     for (qsizetype i = 0; i + 1 < painted.size(); ++i) {
         const QString& entry = painted[i];
+        if (entry == summary) continue;  // painted as the run ends, and again after the command
+        lastCount = entry;
         if (counting.match(entry).hasMatch()) {
             ++countingSeen;
         } else if (QRegularExpressionMatch m = converting.match(entry); m.hasMatch()) {
@@ -454,8 +459,7 @@ void MainWindowTest::statusDuringRun() {
     }
     QVERIFY(countingSeen > 0);
     QVERIFY(convertingSeen > 0);
-    QCOMPARE(painted.at(painted.size() - 2), QStringLiteral("変換しています 5/5 [1000/1000]"));
-    QVERIFY2(painted.back().startsWith(QStringLiteral("5 レコードを ")), qPrintable(painted.back()));
+    QCOMPARE(lastCount, QStringLiteral("変換しています 5/5 [1000/1000]"));
     QVERIFY(painted.contains(QStringLiteral("合計フィールド数： 26")));
 }
 
