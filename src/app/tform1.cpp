@@ -266,8 +266,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) {
         return;
     }
     if (!EndIniEdit()) return;
-    // A dropped folder may come with a closing separator ("/data/"): its COPY clause is named
-    // after the folder's name ("/data.txt").
+    // A dropped folder may come with a closing separator ("/data/").
     std::string dropped = files.front();
     while (dropped.size() > 1 && IsPathSeparator(dropped.back())) dropped.pop_back();
     // A folder is no data file: the drop says what the window said while it was dragged.
