@@ -175,8 +175,8 @@ std::string OutputFolder(const std::vector<std::string>& files, const std::strin
 
 }  // namespace
 
-std::string TForm1::RunSummaryText(uint64_t records, int64_t milliseconds, const std::vector<std::string>& files,
-                                   const std::string& dataPath) {
+std::string TForm1::RunSummaryText(uint64_t records, int64_t milliseconds,
+                                   const std::vector<std::string>& files, const std::string& dataPath) {
     const int64_t tenths = (std::max<int64_t>(milliseconds, 0) + 50) / 100;
     std::string text = std::to_string(records) + Sjis(" レコードを ") + std::to_string(tenths / 10) + "." +
                        std::to_string(tenths % 10) + Sjis(" 秒で変換しました: ");

@@ -60,15 +60,16 @@ WindowBounds ClientBounds(const WindowBounds& outer, const FrameMargins& frame);
 // it, and its outer or its client area's top left corner is where the placing put it. A window
 // manager that frames the window only once it is shown keeps one of the two corners (the outer
 // one for a window placed by its frame), so that a frame drawn late is no move of the user's.
-bool StandsAsPlaced(const WindowBounds& placedOuter, const WindowBounds& placedClient, const WindowBounds& outer,
-                    const WindowBounds& client);
+bool StandsAsPlaced(const WindowBounds& placedOuter, const WindowBounds& placedClient,
+                    const WindowBounds& outer, const WindowBounds& client);
 
 // The bounds to store when the window closes: the stored bounds it was placed by while it
 // stands as placed, so that a restart gives back the same window whatever frame was drawn around
 // it meanwhile; their size with the outer corner now when the user only moved it; its outer
 // bounds now when the user resized it.
 WindowBounds BoundsToStore(const WindowBounds& stored, const WindowBounds& placedOuter,
-                           const WindowBounds& placedClient, const WindowBounds& outer, const WindowBounds& client);
+                           const WindowBounds& placedClient, const WindowBounds& outer,
+                           const WindowBounds& client);
 
 // What a file dialog remembers between its uses.
 struct DialogMemory {
@@ -180,8 +181,8 @@ class TForm1 {
 
     // The status text at the end of a run that wrote its outputs: "5 レコードを 0.1 秒で変換しまし
     // た: SJIS-d.txt、d-SJIS.csv、EQ-d-SJIS.csv", the files named from the data file's folder.
-    static std::string RunSummaryText(uint64_t records, int64_t milliseconds, const std::vector<std::string>& files,
-                                      const std::string& dataPath);
+    static std::string RunSummaryText(uint64_t records, int64_t milliseconds,
+                                      const std::vector<std::string>& files, const std::string& dataPath);
     // The status text after a COPY clause was read: its fields and the length of a record in the
     // data file, "12 項目、レコード長 200 バイト".
     static std::string LayoutSummaryText(const std::vector<std::string>& layoutLines);

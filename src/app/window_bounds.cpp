@@ -42,13 +42,15 @@ bool SameSize(const WindowBounds& a, const WindowBounds& b) {
 
 }  // namespace
 
-bool StandsAsPlaced(const WindowBounds& placedOuter, const WindowBounds& placedClient, const WindowBounds& outer,
-                    const WindowBounds& client) {
-    return SameSize(client, placedClient) && (SameCorner(outer, placedOuter) || SameCorner(client, placedClient));
+bool StandsAsPlaced(const WindowBounds& placedOuter, const WindowBounds& placedClient,
+                    const WindowBounds& outer, const WindowBounds& client) {
+    return SameSize(client, placedClient) &&
+           (SameCorner(outer, placedOuter) || SameCorner(client, placedClient));
 }
 
 WindowBounds BoundsToStore(const WindowBounds& stored, const WindowBounds& placedOuter,
-                           const WindowBounds& placedClient, const WindowBounds& outer, const WindowBounds& client) {
+                           const WindowBounds& placedClient, const WindowBounds& outer,
+                           const WindowBounds& client) {
     if (!SameSize(client, placedClient)) return outer;  // resized by the user
     WindowBounds bounds = stored;
     if (!SameCorner(outer, placedOuter) && !SameCorner(client, placedClient)) {

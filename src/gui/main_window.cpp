@@ -325,7 +325,8 @@ void MainWindow::ShowRecentFiles() {
             path.replace(QLatin1Char('&'), QStringLiteral("&&"));
             // The digits 1 to 9 are access keys.
             ++number;
-            action->setText((number <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(number).arg(path));
+            action->setText(
+                (number <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(number).arg(path));
         }
         anyShown = anyShown || !files.empty();
     }
@@ -381,8 +382,8 @@ void MainWindow::PlaceWindow(const WindowBounds& outer) {
 FrameMargins MainWindow::Frame() const {
     const QRect outer = frameGeometry();
     const QRect client = geometry();
-    return FrameMargins{client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                        outer.bottom() - client.bottom()};
+    return FrameMargins{client.left() - outer.left(), client.top() - outer.top(),
+                        outer.right() - client.right(), outer.bottom() - client.bottom()};
 }
 
 WindowBounds MainWindow::ClientNow() const {

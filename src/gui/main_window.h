@@ -197,9 +197,9 @@ class MainWindow : public QMainWindow, public WindowOps {
     WindowBounds storedBounds_;
     WindowBounds placedOuter_;
     WindowBounds placedClient_;
-    FrameMargins placedFrame_;  // the frame known when the window was placed
+    FrameMargins placedFrame_;      // the frame known when the window was placed
     bool placedAfterShow_ = false;  // shown once: from here on the frame may come
-    bool framePlaced_ = false;  // placed once more with the frame known, or moved by the user meanwhile
+    bool framePlaced_ = false;      // placed once more with the frame known, or moved by the user meanwhile
 
     int updatingPanes_ = 0;           // > 0 while the program itself changes the widgets' text
     bool busy_ = false;               // a command is running

@@ -33,7 +33,8 @@ bool MakeFolders(const std::string& folder) {
     const std::string path = WithoutClosingSeparator(folder);
     if (path.empty() || io::DirectoryExists(path)) return !path.empty();
     const std::string parent = WithoutClosingSeparator(ExtractFilePath(path));
-    if (!parent.empty() && parent != path && !io::DirectoryExists(parent) && !MakeFolders(parent)) return false;
+    if (!parent.empty() && parent != path && !io::DirectoryExists(parent) && !MakeFolders(parent))
+        return false;
     return io::CreateDirectory(path) || io::DirectoryExists(path);
 }
 

@@ -675,10 +675,10 @@ TEST(RunSummary, RecordsTenthsOfSecondsAndFilesFromTheDataFolder) {
 
 struct SummaryCase {
     const char* name;
-    const char* ini;      // the settings file ("" for none)
-    bool packed;          // the sample of examples/, merged with its binary transfer
-    const char* status;   // the seconds as "S.S"
-    const char* folder;   // the folder the item opens, relative
+    const char* ini;     // the settings file ("" for none)
+    bool packed;         // the sample of examples/, merged with its binary transfer
+    const char* status;  // the seconds as "S.S"
+    const char* folder;  // the folder the item opens, relative
 };
 
 class RunSummaryTest : public AppTest, public ::testing::WithParamInterface<SummaryCase> {};
@@ -692,7 +692,8 @@ TEST_P(RunSummaryTest, StatusNamesRecordsSecondsAndFiles) {
     std::string data;
     if (c.packed) {
         for (const char* name : {"orders.dat", "orders.bin", "orders.txt"})
-            Put(std::string("data/") + name, ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name));
+            Put(std::string("data/") + name,
+                ReadFile(std::string(MIROTABA_SOURCE_DIR) + "/examples/" + name));
         data = File("data/orders.dat");
     } else {
         Put("data/order.txt", Fixture("app/order_copy.txt"));
@@ -716,14 +717,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunSummaryTest,
     ::testing::Values(
         SummaryCase{"BesideTheDataFile", "", false,
-                    "2 レコードを S.S 秒で変換しました: SJIS-order.txt、order-SJIS.csv、EQ-order-SJIS.csv", "data/"},
+                    "2 レコードを S.S 秒で変換しました: SJIS-order.txt、order-SJIS.csv、EQ-order-SJIS.csv",
+                    "data/"},
         SummaryCase{"Subfolders",
                     "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=text\r\nCSVPath=csv\r\n"
                     "CSVWithEqualPath=eq\r\n",
-                    false, "2 レコードを S.S 秒で変換しました: text/SJIS-order.txt、csv/order-SJIS.csv、eq/EQ-order-SJIS.csv", "data/"},
-        SummaryCase{"OneSubfolder", "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=out\r\nCSVPath=out\r\n"
-                                    "CSVWithEqualPath=out\r\n[CSV]\r\nNeedEqFile=0\r\n",
-                    false, "2 レコードを S.S 秒で変換しました: out/SJIS-order.txt、out/order-SJIS.csv", "data/out/"},
+                    false,
+                    "2 レコードを S.S 秒で変換しました: "
+                    "text/SJIS-order.txt、csv/order-SJIS.csv、eq/EQ-order-SJIS.csv",
+                    "data/"},
+        SummaryCase{"OneSubfolder",
+                    "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=out\r\nCSVPath=out\r\n"
+                    "CSVWithEqualPath=out\r\n[CSV]\r\nNeedEqFile=0\r\n",
+                    false, "2 レコードを S.S 秒で変換しました: out/SJIS-order.txt、out/order-SJIS.csv",
+                    "data/out/"},
         SummaryCase{"Merged", "", true,
                     "5 レコードを S.S 秒で変換しました: orders.tmp、SJIS-orders.txt、orders-SJIS.csv、"
                     "EQ-orders-SJIS.csv",

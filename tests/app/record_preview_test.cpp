@@ -398,8 +398,9 @@ TEST(LayoutGutter, EveryFaultyLineIsMarkedAndAnEmptyLineEndsTheLayout) {
         bool field;
         bool error;
         int64_t start;
-    } expected[] = {{true, false, 1},  {false, true, 0}, {true, false, 5},  {false, false, 0}, {false, true, 0},
-                    {true, false, 10}, {false, true, 0}, {false, false, 0}, {false, false, 0}};
+    } expected[] = {{true, false, 1},  {false, true, 0},  {true, false, 5},
+                    {false, false, 0}, {false, true, 0},  {true, false, 10},
+                    {false, true, 0},  {false, false, 0}, {false, false, 0}};
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(gutter[i].field, expected[i].field) << i;
         EXPECT_EQ(gutter[i].error, expected[i].error) << i;

@@ -66,7 +66,11 @@ TEST(BoundsToStore, GivesBackTheStoredBoundsWhileTheWindowStandsAsPlaced) {
     } cases[] = {
         {"framed late, frame at the placed corner", unframed, {30, 40, 808, 954}, {34, 65, 800, 925}, stored},
         {"framed late, client area in place", unframed, {26, 15, 808, 954}, {30, 40, 800, 925}, stored},
-        {"placed with its frame, unchanged", {34, 65, 792, 896}, {30, 40, 800, 925}, {34, 65, 792, 896}, stored},
+        {"placed with its frame, unchanged",
+         {34, 65, 792, 896},
+         {30, 40, 800, 925},
+         {34, 65, 792, 896},
+         stored},
         {"resized by the user", unframed, {30, 40, 808, 700}, {34, 65, 800, 671}, {30, 40, 808, 700}},
         {"moved by the user", unframed, {300, 40, 808, 954}, {304, 65, 800, 925}, {300, 40, 800, 925}},
         {"moved and resized", unframed, {300, 40, 708, 954}, {304, 65, 700, 925}, {300, 40, 708, 954}},

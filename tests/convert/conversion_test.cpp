@@ -126,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "AB" + Hex("889F 30") + "\r\nA\r\n",
                 "変換しています 2/2"},
-        RunCase{"eof_mark_inside_is_data", {"X2"}, "A\x1A\r\nBC\x1A", {}, {}, "A\x1A\r\nBC\r\n", "変換しています 2/2"},
+        RunCase{"eof_mark_inside_is_data",
+                {"X2"},
+                "A\x1A\r\nBC\x1A",
+                {},
+                {},
+                "A\x1A\r\nBC\r\n",
+                "変換しています 2/2"},
         RunCase{"header_rows_head_csv",
                 {"X2"},
                 "AB\r\n",
@@ -488,8 +494,9 @@ TEST(ConversionRun, RefusalAfterManyLinesKeepsTheStatus) {
     std::string data;
     for (int i = 0; i < 10000; ++i) data += "ABCDEF\r\n";
     scene.Convert(scene.Data("D.txt", data + "ABCDE\r\n"));
-    EXPECT_EQ(scene.RunMessages(),
-              std::vector<std::string>{"行の長さが等しくありません (10001 行目: 5 バイト、1 行目: 6 バイト)"});
+    EXPECT_EQ(
+        scene.RunMessages(),
+        std::vector<std::string>{"行の長さが等しくありません (10001 行目: 5 バイト、1 行目: 6 バイト)"});
     EXPECT_EQ(scene.window.model.Status(), Sjis("合計フィールド数： 6"));
     EXPECT_EQ(scene.Entries(), kNoOutputs);
 }

@@ -383,7 +383,8 @@ void MainWindowTest::statusAfterCommand_data() {
     QTest::addColumn<QString>("status");  // a pattern: the seconds of a run vary
 
     const QString summary = QStringLiteral(
-        "5 レコードを \\d+\\.\\d 秒で変換しました: SJIS-orders\\.txt、orders-SJIS\\.csv、EQ-orders-SJIS\\.csv");
+        "5 レコードを \\d+\\.\\d 秒で変換しました: "
+        "SJIS-orders\\.txt、orders-SJIS\\.csv、EQ-orders-SJIS\\.csv");
     QTest::newRow("dropped data file") << Run::Drop << summary;
     QTest::newRow("data file with the typed layout") << Run::TypedLayout << summary;
     QTest::newRow("data file dialog cancelled") << Run::Cancelled << "";
@@ -415,7 +416,8 @@ void MainWindowTest::statusAfterCommand() {
             break;
     }
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(status));
-    QVERIFY2(pattern.match(window->StatusPanel()->text()).hasMatch(), qPrintable(window->StatusPanel()->text()));
+    QVERIFY2(pattern.match(window->StatusPanel()->text()).hasMatch(),
+             qPrintable(window->StatusPanel()->text()));
     QVERIFY(window->ProgressBar()->isHidden());
     QVERIFY(!window->paintedStatus.empty());
     QCOMPARE(window->paintedStatus.back(), window->StatusPanel()->text());

@@ -466,7 +466,8 @@ void WindowAdditionsTest::progressStandsStill() {
     QVERIFY(painted.contains(QStringLiteral("数えています 4096 [counting]")));
     QVERIFY(painted.contains(QStringLiteral("変換しています 20000/20000 [1000/1000]")));
     QVERIFY(window->StatusPanel()->text().startsWith(QStringLiteral("20000 レコードを ")));
-    QVERIFY(window->StatusPanel()->text().endsWith(QStringLiteral(" 秒で変換しました: SJIS-d.txt、d-SJIS.csv、EQ-d-SJIS.csv")));
+    QVERIFY(window->StatusPanel()->text().endsWith(
+        QStringLiteral(" 秒で変換しました: SJIS-d.txt、d-SJIS.csv、EQ-d-SJIS.csv")));
 }
 
 // ファイル → 出力フォルダを開く shows the folder of the last run's outputs; before a run wrote any it

@@ -47,10 +47,12 @@ void WindowFrameTest::restartsGiveBackTheSameWindow_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QRect>("bounds");
     QTest::newRow("no settings file: the form's bounds") << QByteArray() << QRect(192, 107, 696, 480);
-    QTest::newRow("stored bounds") << QByteArray("[Window]\r\nTop=40\r\nLeft=30\r\nHeight=925\r\nWidth=800\r\n")
+    QTest::newRow("stored bounds") << QByteArray(
+                                          "[Window]\r\nTop=40\r\nLeft=30\r\nHeight=925\r\nWidth=800\r\n")
                                    << QRect(30, 40, 800, 925);
     QTest::newRow("as high as the screen")
-        << QByteArray("[Window]\r\nTop=0\r\nLeft=0\r\nHeight=1200\r\nWidth=1000\r\n") << QRect(0, 0, 1000, 1200);
+        << QByteArray("[Window]\r\nTop=0\r\nLeft=0\r\nHeight=1200\r\nWidth=1000\r\n")
+        << QRect(0, 0, 1000, 1200);
 }
 
 void WindowFrameTest::restartsGiveBackTheSameWindow() {

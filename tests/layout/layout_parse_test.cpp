@@ -101,10 +101,10 @@ TEST_P(LayoutParse, FillsTheTables) {
 
     // The error names the failing line, counted from 1: the one the end marker stands at.
     const size_t failing = c.entries.size() - 1;
-    const std::string errorMessage = failing < c.lines.size()
-                                         ? kErrorMessage + " (" + std::to_string(failing + 1) + Sjis(" 行目: ") +
-                                               c.lines[failing] + ")"
-                                         : kErrorMessage;
+    const std::string errorMessage =
+        failing < c.lines.size()
+            ? kErrorMessage + " (" + std::to_string(failing + 1) + Sjis(" 行目: ") + c.lines[failing] + ")"
+            : kErrorMessage;
     std::vector<std::string> messages;
     for (Msg m : c.messages) messages.push_back(m == kComp ? kCompMessage : errorMessage);
     EXPECT_EQ(w.ops.messages, messages);
@@ -177,8 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
             "MarkerAloneIsNoField", {"C3", "X2"}, {NoField(3), Text(2), EndMarker()}, 0, {}, 2, {}, true},
         // A line that starts with no kind of entry is an error, named and selected: taken for no
         // field, it ended the fields quietly (the conversion then wrote the fields in front of it).
-        ParseCase{"UnknownKind", {"X1", "Q9", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
-        ParseCase{"BlankInFront", {"X1", " X10", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
+        ParseCase{
+            "UnknownKind", {"X1", "Q9", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
+        ParseCase{
+            "BlankInFront", {"X1", " X10", "X2"}, {Text(1), {-1, 0, -1, false, false}}, 1, {}, 1, {kError}},
         ParseCase{"KanjiLine", {"\x8a\xbf\x8e\x9a", "X2"}, {{-1, 0, -1, false, false}}, 0, {}, 0, {kError}},
         ParseCase{"ZeroAndNegativeLengths",
                   {"X5", "X-3", "X0", "N3"},
@@ -259,8 +261,10 @@ TEST(LayoutParseErrors, LinesWithoutANumber) {
 
 // A long line is named by its first 60 bytes, not cut inside a double-byte character.
 TEST(LayoutParseErrors, LongLineIsCutInTheMessage) {
-    EXPECT_EQ(LayoutErrorText(0, std::string(61, 'Q')), kErrorMessage + Sjis(" (1 行目: ") + std::string(60, 'Q') + "...)");
-    EXPECT_EQ(LayoutErrorText(4, std::string(60, 'Q')), kErrorMessage + Sjis(" (5 行目: ") + std::string(60, 'Q') + ")");
+    EXPECT_EQ(LayoutErrorText(0, std::string(61, 'Q')),
+              kErrorMessage + Sjis(" (1 行目: ") + std::string(60, 'Q') + "...)");
+    EXPECT_EQ(LayoutErrorText(4, std::string(60, 'Q')),
+              kErrorMessage + Sjis(" (5 行目: ") + std::string(60, 'Q') + ")");
     const std::string kanji = "\x8a\xbf";  // one double-byte character
     EXPECT_EQ(LayoutErrorText(0, "X" + std::string(58, '1') + kanji),
               kErrorMessage + Sjis(" (1 行目: X") + std::string(58, '1') + "...)");

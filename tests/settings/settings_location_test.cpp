@@ -1,13 +1,14 @@
 // Where the settings file lives: beside the executable while its folder can be written, else in
 // the user's own folder, started as a copy of the file beside the executable.
 
+#include "settings/settings_location.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "common/fileio.h"
-#include "settings/settings_location.h"
 #include "support/fault_hook.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -35,12 +36,12 @@ TEST(SettingsLocation, FolderIsWritableLeavesNothingBehind) {
 
 struct LocationCase {
     const char* name;
-    bool writable;                         // the program's folder
-    std::optional<std::string> beside;     // the file beside the executable
-    std::optional<std::string> own;        // the file in the user's folder before
-    const char* userFolder;                // relative to the test's folder; "" for none
-    const char* chosen;                    // relative
-    std::optional<std::string> ownAfter;   // the file in the user's folder after
+    bool writable;                        // the program's folder
+    std::optional<std::string> beside;    // the file beside the executable
+    std::optional<std::string> own;       // the file in the user's folder before
+    const char* userFolder;               // relative to the test's folder; "" for none
+    const char* chosen;                   // relative
+    std::optional<std::string> ownAfter;  // the file in the user's folder after
 };
 
 class SettingsLocationTest : public ::testing::TestWithParam<LocationCase> {};
