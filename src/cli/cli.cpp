@@ -187,6 +187,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     if (command == "layout") {
         parsed.layout = true;
         parsed.layoutArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        for (const std::string& arg : parsed.layoutArgs) {
+            if (arg == "--help" || arg == "-h") parsed.help = true;
+        }
         return parsed;
     }
     if (command != "convert") {
@@ -247,8 +250,12 @@ std::string ErrorLine(const std::exception& e) {
 
 // Parses the layout pane into table; on a layout error reports the failing line and gives false.
 bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings,
-                     FieldTable& table) {
+                     const HeaderRowsState& headers, FieldTable& table) {
     ParseLayout(window, table, RawEbcdicInput(settings));
+    if (!RawEbcdicInput(settings)) {
+        RefuseBinaryInTextTransfer(window, table, HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+        if (table.BinaryInTextTransfer) return false;  // its message names the field
+    }
     if (!table.LayoutError) return true;
     const int line = table.LayoutErrorLine;
     if (line >= 0 && line < window.Memo1.Count()) {
@@ -372,7 +379,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             }
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
-            if (!ParseLayoutPane(window, ops, settings, layout)) continue;
+            if (!ParseLayoutPane(window, ops, settings, headers, layout)) continue;
             ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
                        batch, out);
         }
@@ -394,7 +401,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             return kExitFailed;
         }
     }
-    if (!ParseLayoutPane(window, ops, settings, layout)) return kExitFailed;
+    if (!ParseLayoutPane(window, ops, settings, headers, layout)) return kExitFailed;
     if (!nkf::NkfLoaded) {
         window.ShowMessage(nkf::MissingText());
         return kExitFailed;

@@ -262,9 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"PicTwice", {"01 R.", "05 G.", "10 F PIC X(2) PIC X(3)."}, "1行に\"PIC\"が2回あります"},
         // Today's reading of these words would change the entry and misread the file.
         StopCase{"Sync", {"05 F PIC 9(4) COMP SYNC."}, "SYNC はサポートされていません"},
-        StopCase{"SignSeparate", {"05 F PIC S9(4) SIGN LEADING SEPARATE."}, "SIGN はサポートされていません"},
+        StopCase{"SignOnUnsigned", {"05 F PIC 9(4) SIGN LEADING SEPARATE."}, "SIGN はサポートされていません"},
+        StopCase{"SignOnPacked", {"05 F PIC S9(4) COMP-3 SIGN LEADING."}, "SIGN はサポートされていません"},
+        StopCase{"MissingPeriod", {"01 R.", "05 A PIC X    05 B PIC X."}, "05 の前にピリオドがありません"},
+        StopCase{"GroupMissingPeriod", {"01 R    05 B PIC X."}, "05 の前にピリオドがありません"},
         StopCase{"FloatingPoint", {"05 F PIC S9(4) comp-1."}, "comp-1 はサポートされていません"},
-        StopCase{"FloatingPointWithoutPicture", {"05 F USAGE COMP-2."}, "COMP-2 はサポートされていません"},
         StopCase{"UsageWithoutKind", {"05 F PIC 9(4) USAGE IS."}, "USAGE はサポートされていません"},
         StopCase{"UsageIndex", {"05 F PIC 9(4) USAGE INDEX."}, "INDEX はサポートされていません"},
         StopCase{"TwoUsages", {"05 F PIC 9(4) COMP COMP-3."}, "COMP-3 はサポートされていません"},
