@@ -281,7 +281,8 @@ std::vector<SourceLine> ReadLines(std::string_view bytes, SourceFormat format, b
             if (LiteralOpen(before)) {
                 // A literal runs to the end of its line's text area, then on behind the
                 // continuation's opening quote.
-                const size_t width = cards ? kAreaEnd - lastStart : before.size();
+                const size_t areaEnd = format == SourceFormat::IndicatorFirst ? kAreaEnd - kSequenceArea : kAreaEnd;
+                const size_t width = cards ? areaEnd - lastStart : before.size();
                 if (before.size() < width) before.append(width - before.size(), ' ');
                 if (!rest.empty() && (rest.front() == '\'' || rest.front() == '"')) rest.remove_prefix(1);
             } else {
