@@ -246,7 +246,7 @@ class StatementReader {
             // A file or sort description entry (FD, SD) before its records, and a DB2 table
             // declaration before its host structure, describe no field of the record.
             if (!last && (declaration || StartsDeclaration(st.text))) {
-                declaration = !HasWord(st.text, "END-EXEC");
+                declaration = !EndsDeclaration(st.text);
                 continue;
             }
             if (!last && (IsWord(CopyWords(st.text).Peek(), "FD") || IsWord(CopyWords(st.text).Peek(), "SD")))
@@ -265,6 +265,18 @@ class StatementReader {
     static bool StartsDeclaration(std::string_view statement) {
         CopyWords words(statement);
         return IsWord(words.Next(), "EXEC") && IsWord(words.Next(), "SQL") && IsWord(words.Next(), "DECLARE");
+    }
+
+    // END-EXEC anywhere in the statement (a period inside the declaration ends no declaration).
+    static bool EndsDeclaration(std::string_view statement) {
+        constexpr std::string_view kEnd = "END-EXEC";
+        for (size_t i = 0; i + kEnd.size() <= statement.size(); ++i) {
+            if (IsWord(statement.substr(i, kEnd.size()), kEnd) && (i == 0 || !IsWordByte(statement[i - 1])) &&
+                (i + kEnd.size() == statement.size() || !IsWordByte(statement[i + kEnd.size()]))) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // COPY name [OF|IN library] [SUPPRESS] [REPLACING a BY b ...].
