@@ -93,7 +93,7 @@ std::string BinaryInTextMessage(const std::vector<std::string>& names, int line,
     std::string text;
     const size_t at = static_cast<size_t>(line);
     if (at < names.size() && !names[at].empty()) text = names[at] + " ";
-    text += "(";
+    text += Sjis("(桁数設定の");
     AppendInt(text, line + 1);
     text += Sjis("行目 ") + entry + Sjis(") は2進数（COMP）の項目なので、テキスト転送のファイルからは読めません。") +
             Sjis("バイナリ転送のファイル（.bin）を EBCDIC のまま変換してください（--input ebcdic-…、") +

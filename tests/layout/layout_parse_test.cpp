@@ -376,7 +376,7 @@ TEST(LayoutParse, SignPlaces) {
 // another kind keeps its own message only; the parse itself is unchanged.
 TEST(LayoutParse, BinaryFieldInTextTransfer) {
     const std::string refusal = Sjis(
-        "ORDERS-YTD (3行目 S4C) は2進数（COMP）の項目なので、テキスト転送のファイルからは読めません。"
+        "ORDERS-YTD (桁数設定の3行目 S4C) は2進数（COMP）の項目なので、テキスト転送のファイルからは読めません。"
         "バイナリ転送のファイル（.bin）を EBCDIC のまま変換してください（--input ebcdic-…、"
         "設定画面の「データファイルの形式」）。2進数の項目もパック10進数の項目も読めます");
     const struct {
