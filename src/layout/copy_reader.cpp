@@ -418,12 +418,13 @@ std::string CopyClauseFileName(const std::string& dataPath, const std::string& c
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
                     const std::string& path) {
     settings.CurrentDir = ExtractFilePath(path);
-    const std::string bytes = AsShiftJis(io::ReadWholeFile(path));
+    std::string bytes = io::ReadWholeFile(path);
     // A data file chosen as a COPY clause by mistake is refused at once, before it is read as one.
     if (const int line = NotCopyClauseLine(bytes); line != 0) {
         window.ShowMessage(ExtractFileName(path) + Sjis(" は Copy句ファイルではありません") + Place({}, line));
         return false;
     }
+    bytes = AsShiftJis(std::move(bytes));
     // Card images lose columns 73 to 80. A file whose statements run on into them (as files
     // written for this program may) keeps them when it reads completely that way, and into no
     // fewer fields and statements than without them: identification text read as statements

@@ -374,29 +374,33 @@ bool DescribesData(std::string_view line) {
 
 int NotCopyClauseLine(std::string_view bytes) {
     if (size_t sub = bytes.find('\x1A'); sub != std::string_view::npos) bytes = bytes.substr(0, sub);
-    int found = 0;
     int firstText = 0;
     int textLines = 0;
     bool described = false;
-    ForEachLine(bytes, [&](std::string_view line, int number) {
-        if (found != 0) return;
-        if (std::any_of(line.begin(), line.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); })) {
-            found = number;
-            return;
-        }
-        if (described || textLines >= kFirstLines || IsBlankLine(line)) return;
+    int number = 0;
+    // The lines one by one, up to the first that shows what the file is.
+    for (size_t pos = 0; pos < bytes.size();) {
+        size_t brk = pos;
+        while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
+        const std::string_view line = bytes.substr(pos, brk - pos);
+        ++number;
+        pos = brk + 1;
+        if (brk + 1 < bytes.size() && bytes[brk] == '\r' && bytes[brk + 1] == '\n') ++pos;
+
+        if (std::any_of(line.begin(), line.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
+            return number;
+        if (described || IsBlankLine(line)) continue;
         const std::string_view t = Trim(line);
         if (t.front() == '*' || t.front() == '/' ||
             (line.size() > kIndicator && (line[kIndicator] == '*' || line[kIndicator] == '/'))) {
-            return;
+            continue;
         }
         if (firstText == 0) firstText = number;
-        ++textLines;
         described = DescribesData(line);
         // A long line of a COPY clause (a long VALUE) comes after a data description starts.
-        if (!described && line.size() > kMaxSourceLine) found = number;
-    });
-    if (found != 0) return found;
+        if (!described && line.size() > kMaxSourceLine) return number;
+        if (!described && ++textLines >= kFirstLines) return firstText;
+    }
     return described || firstText == 0 ? 0 : firstText;
 }
 
