@@ -99,7 +99,9 @@ struct CopyLoadStopped {};
 std::string IndentByLevel(std::string_view text);
 
 // Reads a COPY-clause file into the panes and the header rows. Returns true when the load
-// completed; false when it ended with a message. Errors (a file that cannot be read, a number
+// completed (possibly with one warning, about items read as text of their size); false when it
+// ended with a message. A file that is plainly no COPY clause (NotCopyClauseLine) ends it at
+// once; a file in UTF-8 is read as its Shift_JIS text. Errors (a file that cannot be read, a number
 // that does not convert) throw. settings.CurrentDir is set to the file's folder in every case.
 //
 // A load that ends with a message leaves the layout pane as it was. When the message comes from
