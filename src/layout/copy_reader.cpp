@@ -237,7 +237,7 @@ class StatementReader {
         // The identification area is kept, when asked, in the file itself only.
         CopySource source =
             ReadCopySource(bytes, settings_.CommentAfterSemicolon, keepIdentification_ && chain.size() == 1);
-        StatementSplit split = SplitStatements(source.lines);
+        StatementSplit& split = source.split;
         statements.reserve(statements.size() + split.statements.size());
         bool declaration = false;  // inside EXEC SQL DECLARE ... END-EXEC
         for (size_t i = 0; i < split.statements.size() && failure.empty() && !unfinished; ++i) {

@@ -299,9 +299,9 @@ std::vector<SourceLine> ReadLines(std::string_view bytes, SourceFormat format, b
 
 // Statements of the lines that start as no entry of a COPY clause does: with no level number
 // (by its first two bytes) and no COPY, FD, SD or EXEC.
-size_t StrayStatements(const std::vector<SourceLine>& lines) {
+size_t StrayStatements(const StatementSplit& split) {
     size_t stray = 0;
-    for (const Statement& st : SplitStatements(lines).statements) {
+    for (const Statement& st : split.statements) {
         if (!StartsEntry(st.text)) ++stray;
     }
     return stray;
@@ -419,7 +419,8 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
     // suggest start as no entry does (a change tag in the sequence area, a sequence area cut off
     // so that the indicator stands in column 1), the other formats are tried, and the one that
     // reads the fewest such statements is taken.
-    size_t stray = StrayStatements(source.lines);
+    source.split = SplitStatements(source.lines);
+    size_t stray = StrayStatements(source.split);
     if (stray == 0 || !shape.anyText) return source;
     for (SourceFormat other : {SourceFormat::Fixed, SourceFormat::IndicatorFirst, SourceFormat::Free}) {
         if (other == source.format) continue;
@@ -430,11 +431,13 @@ CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bo
             if (keepIdentification) otherCards = false;
         }
         std::vector<SourceLine> lines = ReadLines(bytes, other, otherCards, commentAfterSemicolon);
-        const size_t otherStray = lines.empty() ? SIZE_MAX : StrayStatements(lines);
+        StatementSplit split = SplitStatements(lines);
+        const size_t otherStray = lines.empty() ? SIZE_MAX : StrayStatements(split);
         if (otherStray < stray) {
             stray = otherStray;
             source.format = other;
             source.lines = std::move(lines);
+            source.split = std::move(split);
             source.identificationText = identification;
         }
     }

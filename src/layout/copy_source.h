@@ -22,12 +22,24 @@ struct SourceLine {
     int number = 0;
 };
 
+struct Statement {
+    std::string text;  // trimmed; the lines joined behind four blanks
+    int line = 0;      // the line number of its first line
+};
+
+struct StatementSplit {
+    std::vector<Statement> statements;
+    bool unfinished = false;  // the last statement found no period before the end of the file
+};
+
 struct CopySource {
     SourceFormat format = SourceFormat::Free;
     std::vector<SourceLine> lines;
     // A card image file with text in the identification area of a line that is no comment, and
     // not plainly identification (on every line behind a blank, the same text or digits only).
     bool identificationText = false;
+    // The statements of the lines (SplitStatements), split once while the form was decided.
+    StatementSplit split;
 };
 
 // Reads a COPY-clause file's bytes. A line ends at CR LF, CR or LF; a byte 0x1A ends the file;
@@ -53,16 +65,6 @@ bool StartsEntry(std::string_view statement);
 // or no word of a data description (PIC, a level number before a name, COPY, EXEC, FD, SD) in the
 // first lines of text. Takes time in proportion to the bytes it looks at.
 int NotCopyClauseLine(std::string_view bytes);
-
-struct Statement {
-    std::string text;  // trimmed; the lines joined behind four blanks
-    int line = 0;      // the line number of its first line
-};
-
-struct StatementSplit {
-    std::vector<Statement> statements;
-    bool unfinished = false;  // the last statement found no period before the end of the file
-};
 
 // Splits program-text lines into statements. A statement ends at a separator period: a "."
 // followed by a blank or the end of the line, outside quotes. A line that continues a
