@@ -289,6 +289,7 @@ RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& t
         io::InputFile file;
         if (file.TryOpen(path) == 0 && !file.IsRegular()) throw AppError(NotRegularFileText(path));
     }
+    if (const std::string refused = InputKindRefusal(dataPath, settings); !refused.empty()) throw AppError(refused);
     RecordPreview preview;
     preview.dataPath = dataPath;
     preview.columns = LayoutColumns(table, layoutLines, headers);
@@ -369,7 +370,8 @@ std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines
         if (e.FieldLength <= 0) continue;  // an "L" line or a line that describes no field
         line.field = true;
         line.start = start;
-        line.width = FileWidth(e);
+        // Where the field stands in the host's record: a binary field takes its 2, 4 or 8 bytes.
+        line.width = StoredBytes(e);
         if (i < names.size()) line.name = names[i];
         start += line.width;
     }

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/strutil.h"
 #include "convert/conversion.h"
 #include "convert/ebcdic.h"
 #include "convert/nkf.h"
@@ -40,6 +41,30 @@ std::string CopyPatternExt(std::string_view copyExt) {
     size_t dot = copyExt.find('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(copyExt);
     return std::string(copyExt.substr(dot, 20));
+}
+
+std::string EncodingSummary(const Settings& settings) {
+    std::string summary;
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        summary = Sjis("入力: ") + settings.InputCodePage + Sjis(" (不明)");
+    } else if (codePage != EbcdicCodePage::None) {
+        // "ebcdic-930" as "EBCDIC 930"
+        const std::string& name = settings.InputCodePage;
+        summary = Sjis("入力: EBCDIC ") + name.substr(name.find('-') + 1);
+        if (settings.VariableRecords) summary += " (RDW)";
+    }
+    if (!settings.OutputEncoding.empty() && !SameAsciiText(settings.OutputEncoding, "shift_jis") &&
+        !SameAsciiText(settings.OutputEncoding, "sjis")) {
+        if (!summary.empty()) summary += "  ";
+        if (OutputIsUtf8(settings)) {
+            summary += Sjis("出力: UTF-8");
+            if (settings.Utf8Bom) summary += " (BOM)";
+        } else {
+            summary += Sjis("出力: ") + settings.OutputEncoding + Sjis(" (不明)");
+        }
+    }
+    return summary;
 }
 
 TForm1::TForm1(WindowOps& ops, std::string exePath) : Window(ops), ops_(ops), exePath_(std::move(exePath)) {
@@ -304,6 +329,7 @@ void TForm1::O6Click() {
 
 void TForm1::LoadSettings(const IniFile& ini) {
     mirotaba::LoadSettings(ini, Config);
+    ops_.EncodingShown(EncodingSummary(Config));
 }
 
 void TForm1::ReloadSettings() {

@@ -55,6 +55,11 @@ struct DialogMemory {
 // most 20 bytes) when that "." is not its first byte, else CopyExt whole.
 std::string CopyPatternExt(std::string_view copyExt);
 
+// The input mode and the output encoding where they are not the defaults (a text transfer,
+// Shift_JIS), for the status bar: "入力: EBCDIC 930 (RDW)", "出力: UTF-8 (BOM)", both joined by
+// "  "; "" at the defaults.
+std::string EncodingSummary(const Settings& settings);
+
 class TForm1 {
   public:
     // exePath names the files beside the executable: the settings file (".ini"), the start-up
@@ -118,7 +123,9 @@ class TForm1 {
 
     // ---- Used by the commands and by the settings dialog -------------------------------
     void Read1Click();                      // parses the layout pane into the field table
-    void LoadSettings(const IniFile& ini);  // reads the settings record from an opened settings file
+    // Reads the settings record from an opened settings file; the screen shows the encoding
+    // summary of what was read.
+    void LoadSettings(const IniFile& ini);
     void ReloadSettings();                  // the same from the settings file beside the executable
 
     // ---- Files beside the executable ---------------------------------------------------

@@ -110,6 +110,7 @@ struct ConvertCommand {
     bool rdw = false;
     std::optional<std::string> outputEncoding;
     bool bom = false;
+    bool allowLengthMismatch = false;  // records of a text transfer may differ from the layout's total
 };
 
 struct ParsedLine {
@@ -207,6 +208,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 parsed.convert.rdw = true;
             } else if (arg == "--bom") {
                 parsed.convert.bom = true;
+            } else if (arg == "--allow-length-mismatch") {
+                parsed.convert.allowLengthMismatch = true;
             } else if (std::string value; OptionValue(args, i, "--input", value, error)) {
                 parsed.convert.inputCodePage = value;
             } else if (OptionValue(args, i, "--output-encoding", value, error)) {
@@ -295,18 +298,19 @@ std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
 }
 
 // Converts one data file with the parsed layout and the header rows; names the files written
-// on out when the conversion went through without a message. inputs: the files the layout and
-// the settings came from.
+// on out when the conversion put them in place (with or without messages about its records).
+// inputs: the files the layout and the settings came from.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                const RecordRange& range, const std::vector<std::string>& inputs, BatchOutputs& batch,
+                const ConvertCommand& command, const std::vector<std::string>& inputs, BatchOutputs& batch,
                 std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
-    const int reportedBefore = ops.Reported();
+    const RecordRange& range = command.range;
     // Every conversion starts from the table as the layout parse made it.
     FieldTable table = layout;
     ConversionContext context{window, table, settings, headers, inputs, range};
+    context.allowLengthMismatch = command.allowLengthMismatch;
     // A range's outputs carry the range in their names.
     const std::string namedPath = RangedPath(dataPath, range);
     OutputNames names;
@@ -326,7 +330,7 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     } catch (const std::exception& e) {
         ops.Report(ErrorLine(e));
     }
-    if (ops.Reported() != reportedBefore) return;
+    if (!context.committed) return;
     ops.EndProgressLine();
     out << names.text << '\n' << names.csv << '\n';
     if (!names.eq.empty()) out << names.eq << '\n';
@@ -373,8 +377,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
             if (!ParseLayoutPane(window, ops, settings, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
-                       batch, out);
+            ConvertOne(window, ops, layout, settings, headers, dataPath, command, {settingsPath, copyPath}, batch,
+                       out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -403,7 +407,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     const std::vector<std::string> inputs = {
         settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, batch, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, command, inputs, batch, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -426,7 +430,7 @@ const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
         "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
-        "                    [--records FIRST:COUNT] DATAFILE...\n" +
+        "                    [--records FIRST:COUNT] [--allow-length-mismatch] DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
@@ -460,7 +464,12 @@ const std::string& UsageText() {
         "                     shift_jis (the default) or utf-8 for the three files written; with\n"
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
         "  --bom              with utf-8: a byte-order mark at the start of the CSV files\n"
-        "  --redefines first  read redefined storage by its first definition (default: refused)\n"
+        "  --allow-length-mismatch\n"
+        "                     convert the records of a text transfer also when their length is\n"
+        "                     not the layout's total (default: refused with a message)\n"
+        "  --redefines first  read redefined storage by its first definition, a longer\n"
+        "                     redefinition adding its extra bytes as one unnamed field\n"
+        "                     (default: refused)\n"
         "  --format csv       layout: print the fields as CSV (default: text)\n"
         "  -h, --help         show this text\n"
         "\n"

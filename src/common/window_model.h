@@ -41,6 +41,7 @@ public:
 
     void ShowMessage(std::string_view text) { ops_.ShowMessage(text); }
     Answer Ask(std::string_view text) { return ops_.Ask(text); }
+    bool Confirm(std::string_view text) { return ops_.Confirm(text); }
 
 private:
     WindowOps& ops_;

@@ -226,6 +226,12 @@ std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name)
     return std::string();
 }
 
+std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes) {
+    return Sjis("レコードの長さ (") + IntToStr(static_cast<long long>(recordBytes)) +
+           Sjis(" バイト) とレイアウトの合計 (") + IntToStr(static_cast<long long>(layoutBytes)) +
+           Sjis(" バイト) が違います。変換しますか?");
+}
+
 std::string NotRegularFileText(const std::string& path) {
     return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
 }
@@ -283,22 +289,29 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
     const RecordRange range = context.range;
+    // Variable records differ in length by their nature.
+    const bool sameLength = settings.SameLengthOnly && !reader.VariableLengths();
+    if (const std::string fault = reader.SizeFault(); !fault.empty()) return refuse(fault);
 
     // The input check and the count of the lines, in one reading; for a range, of its lines.
     uint64_t start = 0;  // the file offset of the first record converted
     uint64_t total = 0;
     size_t firstLength = 0;
+    bool oneLength = true;  // every record counted has the first one's length
     try {
         if (range.first > 1) {
-            if (!reader.SkipRecords(range.first - 1, settings.SameLengthOnly))
+            if (!reader.SkipRecords(range.first - 1, sameLength)) {
+                if (!reader.Leftover().empty()) return refuse(reader.Leftover());
                 return refuse(NoSuchRecordText(dataPath, range.first));
+            }
             start = reader.Offset();
         }
         while ((range.count == 0 || total < range.count) && reader.Skip(length)) {
             if (total == 0) {
                 firstLength = length;
-            } else if (settings.SameLengthOnly && length != firstLength) {
-                return refuse(UnequalLinesText());
+            } else if (length != firstLength) {
+                if (sameLength) return refuse(UnequalLinesText());
+                oneLength = false;
             }
             ++total;
             if (total % kStatusEvery == 0) {
@@ -311,11 +324,25 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     } catch (const FileError&) {
         return refuse(dataName + CannotOpenSuffix());
     }
+    // Bytes that make no record: the file is not what the settings say it is, and none of its
+    // records is converted.
+    if (!reader.Leftover().empty()) return refuse(reader.Leftover());
     if (total == 0 && range.first > 1) return refuse(NoSuchRecordText(dataPath, range.first));
-    // Bytes that made no record are not an empty file.
-    if (total == 0) return refuse(reader.Leftover().empty() ? dataName + EmptySuffix() : reader.Leftover());
+    if (total == 0) return refuse(dataName + EmptySuffix());
     // A range that ends before the file does reads its own records and no more.
     const bool toEnd = range.count == 0 || total < range.count;
+
+    // Lines of a text transfer read by a layout of another length would be cut in the wrong
+    // places (merged records are checked by the merge, raw records are cut by the layout).
+    if (!makeSource && !GoesThroughMerge(table, settings) && oneLength && !context.allowLengthMismatch) {
+        int64_t layoutBytes = 0;
+        for (size_t i = 0; i < table.FieldCount(); ++i) layoutBytes += table.entries[i].FieldLength;
+        if (layoutBytes != static_cast<int64_t>(firstLength) &&
+            !window.Confirm(LengthMismatchQuestion(firstLength, layoutBytes))) {
+            if (statusTouched) window.SetStatus(statusBefore);
+            return false;
+        }
+    }
 
     OutputNames names;
     if (!MakeOutputNames(RangedPath(dataPath, range), settings, names)) return refuse(NoSubdirText());
@@ -369,7 +396,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     int64_t listed = 0;
     bool changed = false;
     while ((toEnd || lines < total) && reader.NextInPlace(record, length)) {
-        if (++lines > total || (settings.SameLengthOnly && length != firstLength)) {
+        if (++lines > total || (sameLength && length != firstLength)) {
             changed = true;
             break;
         }
@@ -392,14 +419,12 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
-    if (changed || lines != total) {
+    if (changed || lines != total || !reader.Leftover().empty()) {
         window.ShowMessage(dataName + ChangedSuffix());
         return false;
     }
     input.Close();
     window.Memo2.SetModified(false);
-    // Bytes at the end that made no record: the records before them stand converted.
-    if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
     return true;
 }
 
@@ -410,7 +435,10 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
                      const RecordSourceMaker& makeSource) {
     io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) {
+        outputs.Commit();
+        context.committed = true;
+    }
 }
 
 bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {
@@ -427,6 +455,10 @@ void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath
     if (!KnownOutputEncoding(settings.OutputEncoding)) {
         context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding +
                                    Sjis(" は扱えません"));
+        return;
+    }
+    if (const std::string refused = InputKindRefusal(dataPath, settings); !refused.empty()) {
+        context.window.ShowMessage(refused);
         return;
     }
     if (codePage != EbcdicCodePage::None) {

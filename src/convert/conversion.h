@@ -54,12 +54,20 @@ struct ConversionContext {
     // in front of the first record of the file).
     RecordRange range = {};
     bool headerRows = true;
+    // Records of a text transfer whose length is not the layout's total are converted without
+    // the question (the command line's --allow-length-mismatch).
+    bool allowLengthMismatch = false;
+    // Set when the run has put its outputs in place (also when it showed messages about
+    // records on the way).
+    bool committed = false;
 };
 
 // Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.
 // Reports by messages, the status text and the listing pane; file errors during the passes
 // throw FileError. The outputs are written under temporary names and put in place only when
-// the whole file has been converted; a refusal or an error leaves the previous ones.
+// the whole file has been converted; a refusal or an error leaves the previous ones. Records of
+// a text transfer (read directly, not merged) that all have one length other than the layout's
+// total are converted only when the window's question (LengthMismatchQuestion) is answered Yes.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 // The same with the records taken from a source made on the opened data file (the lines of the
 // file when makeSource is empty).
@@ -75,6 +83,9 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
 bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
                     io::OutputSet& outputs, const RecordSourceMaker& makeSource = RecordSourceMaker());
+
+// "レコードの長さ (124 バイト) とレイアウトの合計 (11 バイト) が違います。変換しますか?"
+std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes);
 
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "common/errors.h"
+#include "common/paths.h"
 #include "common/strutil.h"
 #include "convert/conversion.h"
 #include "convert/record_messages.h"
@@ -71,12 +72,15 @@ std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
 
 namespace {
 
-int32_t BinaryBytes(int32_t digits) {
-    return digits <= 4 ? 2 : digits <= 9 ? 4 : 8;
-}
-
 std::string Position(uint64_t offset) {
     return Sjis("バイト位置 ") + IntToStr(static_cast<long long>(offset));
+}
+
+// Bytes at the end of a file of fixed records that make no whole record.
+std::string ShortRecordText(uint64_t offset, uint64_t bytes, size_t recordBytes) {
+    return Position(offset) + Sjis(" から後ろの ") + IntToStr(static_cast<long long>(bytes)) +
+           Sjis(" バイトはレコードの長さ (") + IntToStr(static_cast<long long>(recordBytes)) +
+           Sjis(" バイト) に足りないので、ファイルを変換しません");
 }
 
 }  // namespace
@@ -145,6 +149,7 @@ EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables
             case 5:
                 f.kind = Kind::Binary;
                 f.rawBytes = static_cast<size_t>(BinaryBytes(e.FieldLength));
+                f.digits = DecodedBinaryDigits(e);
                 break;
             default:
                 // Other COMP kinds (floating point) are not read, as in the merge.
@@ -332,10 +337,7 @@ bool EbcdicRecordSource::NextRaw(const unsigned char*& raw, size_t& rawBytes) {
         available = rest < length ? static_cast<size_t>(rest) : Ensure(std::max<size_t>(length, 1));
         if (available == 0) return false;
         if (length == 0 || available < length) {
-            leftover_ = Position(offset_) + Sjis(" から後ろの ") +
-                        IntToStr(static_cast<long long>(available)) + Sjis(" バイトはレコードの長さ (") +
-                        IntToStr(static_cast<long long>(length)) +
-                        Sjis(" バイト) に足りないので変換しませんでした");
+            leftover_ = ShortRecordText(offset_, available, length);
             return false;
         }
         take = length;
@@ -345,15 +347,14 @@ bool EbcdicRecordSource::NextRaw(const unsigned char*& raw, size_t& rawBytes) {
         const auto* word = reinterpret_cast<const unsigned char*>(buffer_.data() + pos_);
         const size_t length = available < kRdwBytes ? 0 : static_cast<size_t>(word[0] << 8 | word[1]);
         if (available < kRdwBytes || length < kRdwBytes || word[2] != 0 || word[3] != 0) {
-            leftover_ = Position(offset_) +
-                        Sjis(" のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした");
+            leftover_ = Position(offset_) + Sjis(" のレコード記述語 (RDW) が正しくないので、ファイルを変換しません");
             return false;
         }
         available = Ensure(length);
         if (available < length) {
             leftover_ = Position(offset_) + Sjis(" のレコード (RDW の長さ ") +
                         IntToStr(static_cast<long long>(length)) +
-                        Sjis(" バイト) がファイルの終わりで切れているので変換しませんでした");
+                        Sjis(" バイト) がファイルの終わりで切れているので、ファイルを変換しません");
             return false;
         }
         take = length;
@@ -384,6 +385,13 @@ bool EbcdicRecordSource::Skip(size_t& length) {
     return true;
 }
 
+std::string EbcdicRecordSource::SizeFault() const {
+    const size_t length = decoder_.RecordBytes();
+    if (rdw_ || length == 0 || fileSize_ % length == 0) return std::string();
+    const uint64_t rest = fileSize_ % length;
+    return ShortRecordText(fileSize_ - rest, rest, length);
+}
+
 void EbcdicRecordSource::Rewind() {
     StartAt(0, 0);
 }
@@ -398,9 +406,36 @@ void EbcdicRecordSource::StartAt(uint64_t offset, uint64_t) {
     leftover_.clear();
 }
 
+int32_t DecodedBinaryDigits(const FieldEntry& e) {
+    if (e.FieldComp != 5) return e.FieldLength;
+    // Native binary holds its bytes' whole range: 32767, 65535, 2147483647, 4294967295,
+    // 9223372036854775807 or 18446744073709551615 at most.
+    switch (BinaryBytes(e.FieldLength)) {
+        case 2:
+            return 5;
+        case 4:
+            return 10;
+        default:
+            return e.FieldIsSigned ? 19 : 20;
+    }
+}
+
 void MarkBinaryFieldsPacked(FieldTable& table) {
-    for (FieldEntry& e : table.entries) {
-        if (e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) e.FieldComp = 3;
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        FieldEntry& e = table.entries[i];
+        if (e.FieldComp != 0 && e.FieldComp != 4 && e.FieldComp != 5) continue;
+        // A COMP-5 field widens to its digits: the kanji spans behind it move with it.
+        const int32_t wider = DecodedBinaryDigits(e) - e.FieldLength;
+        if (wider > 0) {
+            for (KanjiSpan& span : table.spans) {
+                if (span.Entry > static_cast<int32_t>(i)) {
+                    span.KanjiStart += wider;
+                    span.KanjiEnd += wider;
+                }
+            }
+            e.FieldLength += wider;
+        }
+        e.FieldComp = 3;
     }
 }
 
@@ -411,6 +446,93 @@ std::string BinaryFieldTooLongText(const FieldTable& table) {
         if ((e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) && e.FieldLength > kBinaryDigitsMax) {
             return IntToStr(static_cast<long long>(i)) + Sjis(" 番目の2進数項目の桁数が18を超えています");
         }
+    }
+    return std::string();
+}
+
+// ---- What a data file plainly is -----------------------------------------------------------
+
+namespace {
+
+// The bytes a judgement reads from the front of a data file.
+constexpr size_t kJudgedBytes = 64 * 1024;
+
+bool IsEbcdicLetterOrDigit(unsigned char b) {
+    return (b >= 0x81 && b <= 0x89) || (b >= 0x91 && b <= 0x99) || (b >= 0xA2 && b <= 0xA9) ||
+           (b >= 0xC1 && b <= 0xC9) || (b >= 0xD1 && b <= 0xD9) || (b >= 0xE2 && b <= 0xE9) ||
+           (b >= 0xF0 && b <= 0xF9);
+}
+
+// "設定の「文字コード」のデータファイルの形式 (InputCodePage、コマンドラインでは --input)"
+const std::string& InputSettingText() {
+    static const std::string text =
+        Sjis("設定の「文字コード」のデータファイルの形式 (InputCodePage、コマンドラインでは --input)");
+    return text;
+}
+
+}  // namespace
+
+InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize) {
+    if (sample.empty()) return InputKind::Unclear;
+    const size_t firstEnd = sample.find("\r\n");
+    if (firstEnd == std::string_view::npos) {
+        // A raw copy: EBCDIC blanks, letters and digits, hardly an ASCII blank or digit (which are
+        // control codes in EBCDIC).
+        size_t ebcdic = 0;
+        size_t ascii = 0;
+        for (const char c : sample) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b == 0x40 || b == kShiftOut || b == kShiftIn || IsEbcdicLetterOrDigit(b)) ++ebcdic;
+            if (b == 0x20 || (b >= 0x30 && b <= 0x39)) ++ascii;
+        }
+        return ebcdic * 10 >= sample.size() * 3 && ebcdic > 4 * ascii ? InputKind::Ebcdic : InputKind::Unclear;
+    }
+    // Records of firstEnd bytes, each followed by CR LF, to the end of the file (a last byte 0x1A
+    // set aside).
+    const uint64_t stride = firstEnd + 2;
+    const uint64_t size = fileSize > 0 && fileSize <= sample.size() && sample[fileSize - 1] == '\x1A' ? fileSize - 1
+                                                                                                     : fileSize;
+    bool grid = size % stride == 0;
+    for (uint64_t at = firstEnd; grid && at + 2 <= sample.size(); at += stride) {
+        grid = sample[at] == '\r' && sample[at + 1] == '\n';
+    }
+    if (grid) return InputKind::TextTransfer;
+    size_t printable = 0;
+    for (const char c : sample) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 0x20 && b <= 0x7E) || b == '\r' || b == '\n') ++printable;
+    }
+    return printable * 10 >= sample.size() * 9 ? InputKind::MostlyAscii : InputKind::Unclear;
+}
+
+std::string InputKindRefusal(const std::string& dataPath, const Settings& settings) {
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) return std::string();
+    io::InputFile file;
+    if (file.TryOpen(dataPath) != 0 || !file.IsRegular()) return std::string();
+    std::string sample(kJudgedBytes, '\0');
+    size_t got = 0;
+    try {
+        while (got < sample.size()) {
+            const size_t n = file.Read(sample.data() + got, sample.size() - got);
+            if (n == 0) break;
+            got += n;
+        }
+    } catch (const FileError&) {
+        return std::string();
+    }
+    sample.resize(got);
+    const InputKind kind = JudgeInputKind(sample, file.Size());
+    const std::string name = PathToSjis(ExtractFileName(dataPath));
+    if (codePage != EbcdicCodePage::None && (kind == InputKind::TextTransfer || kind == InputKind::MostlyAscii)) {
+        const std::string why = kind == InputKind::TextTransfer ? Sjis("どのレコードも CR LF で終わっています")
+                                                                : Sjis("CR LF で区切られ、ほとんどが ASCII の文字です");
+        return name + Sjis(" はテキスト転送のファイルのようです (") + why + Sjis(")。") + InputSettingText() +
+               Sjis(" が ") + settings.InputCodePage + Sjis(" なので変換しません。テキスト転送なら text にしてください");
+    }
+    if (codePage == EbcdicCodePage::None && kind == InputKind::Ebcdic) {
+        return name + Sjis(" は EBCDIC のファイルのようです (CR LF がなく、EBCDIC の文字が並んでいます)。") +
+               InputSettingText() + Sjis(" がテキスト転送なので変換しません。EBCDIC ならそのコードページ (ebcdic-930 など) にしてください");
     }
     return std::string();
 }

@@ -53,7 +53,7 @@ const EbcdicTables& TablesFor(EbcdicCodePage codePage);
 // Decodes raw records by the field table. An N field is pure double-byte; an X field is mixed
 // text in which shift-out (0x0E) and shift-in (0x0F) each become one blank; numeric fields go
 // through the single-byte table; COMP-3 fields and binary COMP fields (COMP, COMP-4, COMP-5: 2, 4
-// or 8 bytes for 1-4, 5-9, 10-18 digits) become a sign and their digits. Bytes behind the last
+// or 8 bytes for 1-4, 5-9, 10-18 digits) become a sign and their digits (DecodedBinaryDigits). Bytes behind the last
 // field are read as an X field.
 class EbcdicDecoder {
   public:
@@ -98,7 +98,7 @@ class EbcdicDecoder {
 // Records of a raw EBCDIC file, decoded; with rdw, variable records each led by a 4-byte record
 // descriptor word (big-endian length including the word, then two zero bytes). Bytes left at
 // the end that make no whole record (or a bad descriptor word) end the records; Leftover then
-// tells where.
+// tells where, and the run refuses the file.
 class EbcdicRecordSource : public RecordSource {
   public:
     EbcdicRecordSource(io::InputFile& file, const EbcdicDecoder& decoder, bool rdw, RecordMessages& messages);
@@ -109,6 +109,10 @@ class EbcdicRecordSource : public RecordSource {
     uint64_t Offset() const override { return offset_; }
     void StartAt(uint64_t offset, uint64_t recordsBefore) override;
     bool KanjiAsJis() const override { return false; }
+    bool VariableLengths() const override { return rdw_; }
+    // Fixed records: the bytes behind the last whole record, when the file's size is no whole
+    // number of records.
+    std::string SizeFault() const override;
     std::string Leftover() const override { return leftover_; }
 
   private:
@@ -130,12 +134,34 @@ class EbcdicRecordSource : public RecordSource {
     std::string leftover_;
 };
 
+// What a data file's first bytes say it is.
+enum class InputKind {
+    Unclear,
+    TextTransfer,  // CR LF at every record boundary
+    MostlyAscii,   // lines ended by CR LF, nearly every byte printable ASCII
+    Ebcdic,        // no CR LF at all, EBCDIC blanks, letters and digits far more than ASCII ones
+};
+// Judges the first bytes of a file (sample) of fileSize bytes in all.
+InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize);
+
+// The message that refuses a data file that is plainly not what the input setting says: a text
+// transfer with raw EBCDIC input set, a raw EBCDIC copy with a text transfer set. It names the
+// setting and the option that say what the input is. "" when the file is no such case (or
+// cannot be read: the run reports that).
+std::string InputKindRefusal(const std::string& dataPath, const Settings& settings);
+
 // The message that refuses a layout whose binary field has more digits than 8 bytes hold (18);
 // "" when every binary field fits.
 std::string BinaryFieldTooLongText(const FieldTable& table);
 
-// Marks binary COMP entries (COMP, COMP-4, COMP-5) as COMP-3 ones: once decoded, a binary field
-// stands in the record as a packed one does, and the span moves and the rendering follow.
+// The digits a binary field decodes to: its picture's for COMP and COMP-4 (BINARY), whose value
+// beyond them is an error; for COMP-5, native binary, as many as its bytes hold (5 for 2 bytes,
+// 10 for 4, 19 for 8 signed, 20 unsigned).
+int32_t DecodedBinaryDigits(const FieldEntry& e);
+
+// Marks binary COMP entries (COMP, COMP-4, COMP-5) as COMP-3 ones of the digits they decode to:
+// once decoded, a binary field stands in the record as a packed one does, and the span moves
+// and the rendering follow.
 void MarkBinaryFieldsPacked(FieldTable& table);
 
 // Converts a raw EBCDIC data file by the settings' input code page and record format.

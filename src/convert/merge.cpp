@@ -362,8 +362,10 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     ConversionContext merge = context;
     merge.range = RecordRange{};
     merge.headerRows = context.headerRows && range.first == 1;
-    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
+    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) {
         outputs.Commit();
+        context.committed = true;
+    }
 }
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,

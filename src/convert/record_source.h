@@ -38,7 +38,14 @@ class RecordSource {
     }
     // Whether the records' kanji spans still hold JIS codes, to be converted by the run.
     virtual bool KanjiAsJis() const { return true; }
-    // After the last record: a message about bytes that made no record ("" when there were none).
+    // Whether the records are variable ones, each of its own length: the rule that every record
+    // has the first one's length (SameLengthOnly) does not apply to them.
+    virtual bool VariableLengths() const { return false; }
+    // A message that refuses the whole file before any record is read (a size that is no whole
+    // number of records); "" when there is none.
+    virtual std::string SizeFault() const { return std::string(); }
+    // After the last record: a message about bytes that made no record ("" when there were
+    // none); the run refuses the file with it.
     virtual std::string Leftover() const { return std::string(); }
 };
 

@@ -219,6 +219,10 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     bar->addWidget(statusPanel_);
     bar->addWidget(progress_);
     bar->addWidget(cancelButton_);
+    encodingPanel_ = new QLabel(bar);
+    encodingPanel_->setObjectName(QStringLiteral("EncodingPanel"));
+    encodingPanel_->hide();
+    bar->addPermanentWidget(encodingPanel_);
 
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
@@ -628,6 +632,11 @@ void MainWindow::PaintStatus(bool letEventsIn) {
     }
 }
 
+void MainWindow::EncodingShown(std::string_view summary) {
+    encodingPanel_->setText(FromSjis(summary));
+    encodingPanel_->setVisible(!summary.empty());
+}
+
 void MainWindow::CaptionChanged(std::string_view caption) {
     setWindowTitle(FromSjis(caption));
 }
@@ -676,6 +685,17 @@ Answer MainWindow::Ask(std::string_view text) {
         default:
             return Answer::Cancel;
     }
+}
+
+bool MainWindow::Confirm(std::string_view text) {
+    BeforeModalBox();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), FromSjis(text), QMessageBox::Yes | QMessageBox::No,
+                    BoxParent(this));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::ShowError(std::string_view text, std::string_view title) {

@@ -30,7 +30,8 @@ class CopyWalker {
     // message about it; not set when not known.
     std::function<std::string(int line)> PlaceOf;
     // Takes the first definition of redefined storage and passes over each redefining item with
-    // its subordinates; otherwise a REDEFINES ends the load.
+    // its subordinates; otherwise a REDEFINES ends the load. A redefinition longer than the first
+    // adds the bytes beyond it as one unnamed text field behind the first definition's fields.
     bool RedefinesFirst = false;
 
     // One walk level over the items under a group of level parentLevel (0 for the top).
@@ -43,7 +44,17 @@ class CopyWalker {
     void WalkCopyLevels(int parentLevel);
 
   private:
+    // The item a level's REDEFINES items redefine: the bytes of its first definition (-1 for
+    // none) and of its longest one so far.
+    struct Redefined {
+        int64_t bytes = -1;
+        int64_t longest = -1;
+    };
     void WalkLevel(int parentLevel, std::string_view groupUsage);
+    // The bytes of a redefining item (at the cursor) and its subordinates, which it passes over.
+    int64_t RedefinitionBytes(const CopyItem& item, std::string_view groupUsage, int level, int previous);
+    // Behind a redefined item's fields: the bytes its longest definition has beyond the first.
+    void AddRedefinedRest(Redefined& redefined, Rows& rows, std::string& list);
     void Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous, Rows& rows,
                     std::string& list);
     void Group(const CopyItem& item, std::string_view usage, int level, int previous, Rows& rows,

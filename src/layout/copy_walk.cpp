@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/quiet_window.h"
 #include "common/strutil.h"
 #include "layout/copy_clause.h"
 #include "layout/copy_item.h"
+#include "layout/layout_parse.h"
 
 namespace mirotaba {
 
@@ -237,6 +239,22 @@ bool DescribesNoField(int level) {
     return level == 66 || level == 88;
 }
 
+// The bytes the entries of a layout list ("X2,S5C3,") take in the host's record, read as the
+// layout parse reads them; -1 when they do not parse.
+int64_t ListBytes(std::string_view list) {
+    QuietWindow quiet;
+    for (size_t start = 0, comma = list.find(','); comma != std::string_view::npos;
+         start = comma + 1, comma = list.find(',', start)) {
+        quiet.model.Memo1.Add(list.substr(start, comma - start));
+    }
+    FieldTable table;
+    ParseLayout(quiet.model, table, true);
+    if (table.LayoutError) return -1;
+    int64_t bytes = 0;
+    for (size_t i = 0; i < table.FieldCount(); ++i) bytes += StoredBytes(table.entries[i]);
+    return bytes;
+}
+
 }  // namespace
 
 void CopyWalker::Stop(const std::string& message) {
@@ -295,6 +313,9 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
     Rows rows(static_cast<size_t>(rowCount_));
     std::string list;
     int level = parentLevel;
+    // The storage of a redefined item is its longest definition: the first one's fields, then
+    // the bytes a longer redefinition adds as one unnamed text field.
+    Redefined redefined;
     while (CopyLineCursor < window_.Memo2.Count()) {
         std::string_view s = Trim(window_.Memo2.Line(CopyLineCursor));
         if (s.empty()) break;
@@ -323,10 +344,16 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
         }
         if (item.redefines) {
             if (!RedefinesFirst) StopAtWord("REDEFINES");
-            SkipSubordinates(level);
+            if (redefined.bytes < 0) {
+                SkipSubordinates(level);
+            } else {
+                redefined.longest = std::max(redefined.longest, RedefinitionBytes(item, groupUsage, level, previous));
+            }
             level = previous;
             continue;
         }
+        AddRedefinedRest(redefined, rows, list);
+        const size_t listBefore = list.size();
         if (item.picture) {
             Elementary(item, groupUsage, level, previous, rows, list);
         } else {
@@ -334,10 +361,46 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
             if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);  // COMP-1, INDEX ... without PIC
             Group(item, item.usage.empty() ? groupUsage : item.usage, level, previous, rows, list);
         }
+        if (RedefinesFirst) {
+            redefined.bytes = ListBytes(std::string_view(list).substr(listBefore));
+            redefined.longest = redefined.bytes;
+        }
     }
+    AddRedefinedRest(redefined, rows, list);
     WalkRows = std::move(rows);
     LayoutList = std::move(list);
     --depth_;
+}
+
+int64_t CopyWalker::RedefinitionBytes(const CopyItem& item, std::string_view groupUsage, int level,
+                                      int previous) {
+    // Walked as the first definition is, into rows and a list of its own that are then dropped;
+    // what the walk counts for the header rows and the repetitions is put back.
+    const int32_t headerRowCount = headers_.HeaderRowCount;
+    const int64_t repeatedBytes = repeatedBytes_;
+    Rows rows(static_cast<size_t>(rowCount_));
+    std::string list;
+    if (item.picture) {
+        Elementary(item, groupUsage, level, previous, rows, list);
+    } else {
+        std::string marker;
+        if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);
+        Group(item, item.usage.empty() ? groupUsage : item.usage, level, previous, rows, list);
+    }
+    headers_.HeaderRowCount = headerRowCount;
+    repeatedBytes_ = repeatedBytes;
+    return ListBytes(list);
+}
+
+void CopyWalker::AddRedefinedRest(Redefined& redefined, Rows& rows, std::string& list) {
+    if (redefined.bytes >= 0 && redefined.longest > redefined.bytes) {
+        list += 'X';
+        AppendInt(list, redefined.longest - redefined.bytes);
+        list += ',';
+        // A column of its own with no name in any row.
+        for (std::string& row : rows) row += ',';
+    }
+    redefined = Redefined{};
 }
 
 void CopyWalker::SkipSubordinates(int level) {

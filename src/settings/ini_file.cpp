@@ -153,7 +153,20 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    const Line* line = FindKeyLine(section, key);
+    if (!line) return def;
+    std::string_view k;
+    size_t equals = 0;
+    ParseKey(line->text, k, equals);
+    const std::string_view value = ValueOf(line->text, equals);
+    for (std::string_view word : {"true", "yes", "on"}) {
+        if (SameAsciiText(value, word)) return true;
+    }
+    for (std::string_view word : {"false", "no", "off"}) {
+        if (SameAsciiText(value, word)) return false;
+    }
+    int32_t number = 0;
+    return TryStrToInt(value, number) ? number != 0 : def;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -35,7 +35,8 @@ class IniFile {
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     // The value by the whole-number conversion; def when missing, empty or not a number.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
-    // Any number other than 0 is true; def when missing, empty or not a number.
+    // Any number other than 0 is true, and "true", "yes", "on" (in any case); 0, "false", "no"
+    // and "off" are false; def when missing, empty or anything else.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     // Each write replaces the file atomically (the whole file or nothing) and then updates the

@@ -459,6 +459,64 @@ TEST(Convert, RangesOutsideTheFileOrMisspelt) {
     }
 }
 
+// Records of a text transfer whose length is not the layout's total are refused with the
+// window's question as the message, unless --allow-length-mismatch says to convert them.
+TEST(Convert, RecordsOfAnotherLengthThanTheLayout) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("l.cfg"), "X2\r\nN1\r\n");
+    WriteFile(dir.File("D.txt"), test::Fixture("cli/D01.txt"));  // records of 7 bytes
+    const std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg")};
+    std::vector<std::string> refused = args;
+    refused.push_back(dir.File("D.txt"));
+    const CliOutcome o = RunCli(refused);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, dir.File("D.txt") +
+                         ": レコードの長さ (7 バイト) とレイアウトの合計 (4 バイト) が違います。変換しますか?\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(test::Exists(dir.File("D-SJIS.csv")));
+
+    std::vector<std::string> allowed = args;
+    allowed.insert(allowed.end(), {"--allow-length-mismatch", dir.File("D.txt")});
+    const CliOutcome yes = RunCli(allowed);
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(ReadFile(dir.File("D-SJIS.csv")), "AB," + Hex("889F") + "\r\nCD," + Hex("88A0") + "\r\n");
+}
+
+// A message about records (exit 1) after which the outputs were put in place all the same: the
+// files written are named on standard output.
+TEST(Convert, OutputsWrittenDespiteRecordMessagesAreNamed) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("l.cfg"), "S3C\r\nX1\r\n");
+    WriteFile(dir.File("B.dat"), Hex("03E7C1 03E8C1"));  // 999, then 1000: more digits than S3
+    const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"),
+                                 "--input", "ebcdic-037", dir.File("B.dat")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, dir.File("B.dat") + ": 0 番目の2進数項目の値が桁数を超えています\n");
+    EXPECT_EQ(o.out, dir.File("SJIS-B.txt") + "\n" + dir.File("B-SJIS.csv") + "\n" + dir.File("EQ-B-SJIS.csv") + "\n");
+    EXPECT_EQ(ReadFile(dir.File("B-SJIS.csv")), "+999,A\r\n+???,A\r\n");
+}
+
+// A redefinition longer than what it redefines, in code page 037 (bytes by hand): the storage is
+// the longest definition, so the records are 6 bytes, not 4: the first definition's field, the
+// bytes beyond it as a field of its own, then the next item.
+TEST(Convert, LongerRedefinitionSizesTheRecord) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), "[CSV]\r\nNeedEqFile=0\r\n");
+    WriteFile(dir.File("R.cpy"), "       01 R.\r\n           05 A PIC X(2).\r\n"
+                                 "           05 B REDEFINES A PIC X(4).\r\n           05 C PIC X(2).\r\n");
+    WriteFile(dir.File("R.dat"), Hex("C1C1C2C2C3C3 C4C4C5C5C6C6"));  // "AABBCCDDEEFF"
+    const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--copybook", dir.File("R.cpy"),
+                                 "--redefines", "first", "--input", "ebcdic-037", dir.File("R.dat")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string csv = ReadFile(dir.File("R-SJIS.csv"));
+    const std::string records = "AA,BB,CC\r\nDD,EE,FF\r\n";
+    ASSERT_GE(csv.size(), records.size());
+    EXPECT_EQ(csv.substr(csv.size() - records.size()), records);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "R,,,");
+}
+
 // A standard output that cannot be written (a full disk) fails the run: the names of the files
 // written are its result.
 TEST(Convert, StandardOutputThatCannotBeWrittenFails) {

@@ -214,14 +214,15 @@ TEST(CliCopybook, EbcdicSampleConverts) {
               Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
     EXPECT_EQ(csv[5],
               Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
-                   "+0002,ｼｷﾕｳ  至急配送"));
+                   "+00002,ｼｷﾕｳ  至急配送"));
     EXPECT_EQ(csv[7],
               Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
-                   "+0001,ﾍﾝﾋﾟﾝ  返品"));
+                   "+00001,ﾍﾝﾋﾟﾝ  返品"));
     const std::vector<std::string> text = Lines(ReadFile(dir.File("SJIS-orders930.txt")));
     ASSERT_EQ(text.size(), 5u);
-    // Every record keeps its width: the shift bytes of the memo are blanks.
-    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 5 + 24);
+    // Every record keeps its width: the shift bytes of the memo are blanks; the COMP-5 field has
+    // as many digits as its 2 bytes hold.
+    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 6 + 24);
     EXPECT_FALSE(test::Exists(dir.File("orders930.tmp")));
     // The same bytes on every system: tests/data/examples/ holds the Linux build's files.
     for (const char* output : {"SJIS-orders930.txt", "orders930-SJIS.csv", "EQ-orders930-SJIS.csv"}) {

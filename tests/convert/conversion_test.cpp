@@ -174,6 +174,85 @@ INSTANTIATE_TEST_SUITE_P(
                 std::vector<std::string>{""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records of a text transfer whose length is not the layout's total would be cut in the wrong
+// places: the run asks first (No unless answered Yes) and, without a Yes, writes nothing. The
+// merge checks its records by their line ends instead, and lines of many lengths (SameLengthOnly
+// off) have no one length to compare.
+TEST(ConversionRun, RecordsOfAnotherLengthThanTheLayoutNeedAYes) {
+    const std::string record124 = std::string(5, 'A') + Hex("3021 3022 3023") + "123" + std::string(110, ' ');
+    ASSERT_EQ(record124.size(), 124u);
+    // N3 takes 6 bytes: 14 in all.
+    const std::string question = "レコードの長さ (124 バイト) とレイアウトの合計 (14 バイト) が違います。変換しますか?";
+    const struct {
+        const char* name;
+        std::vector<std::string> layout;
+        std::string data;
+        std::function<void(Scene&)> setUp;
+        std::vector<std::string> questions;
+        bool written;
+        std::vector<std::string> messages = {};
+    } cases[] = {
+        {"unanswered", {"X5", "N3", "S3"}, record124 + "\r\n" + record124 + "\r\n", {}, {question}, false},
+        {"no",
+         {"X5", "N3", "S3"},
+         record124 + "\r\n",
+         [](Scene& s) { s.window.ops.answers.push_back(Answer::No); },
+         {question},
+         false},
+        {"yes",
+         {"X5", "N3", "S3"},
+         record124 + "\r\n",
+         [](Scene& s) { s.window.ops.answers.push_back(Answer::Yes); },
+         {question},
+         true},
+        {"longer_layout", {"X4"}, "ABC\r\n", {}, {"レコードの長さ (3 バイト) とレイアウトの合計 (4 バイト) が違います。変換しますか?"}, false},
+        {"same_length", {"X5", "N3", "S3"}, "ABCDE" + Hex("3021 3022 3023") + "123\r\n", {}, {}, true},
+        {"many_lengths",
+         {"X2"},
+         "A\r\nABC\r\n",
+         [](Scene& s) { s.settings.SameLengthOnly = false; },
+         {},
+         true},
+        {"merged_records",
+         {"X2", "L2"},
+         "ABC\r\n",
+         [](Scene& s) { s.Data("D.bin", "ABC"); },
+         {},
+         true,
+         {"テキストファイルのレコードの長さが不正です", "同様のエラーがほかに 1 件ありました",
+          "データファイルとバイナリファイルの長さが一致しません"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Layout(c.layout);
+        if (c.setUp) c.setUp(scene);
+        const std::string path = scene.Data("D.txt", c.data);
+        scene.messagesBefore = scene.window.ops.messages.size();
+        ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+        ConvertWithDispatch(context, path);
+        std::vector<std::string> questions;
+        for (const std::string& q : scene.window.ops.questions) questions.push_back(Cp932ToUtf8(q));
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(scene.RunMessages(), c.messages);
+        EXPECT_EQ(context.committed, c.written);
+        EXPECT_EQ(test::Exists(scene.dir.File("D-SJIS.csv")), c.written);
+    }
+}
+
+// The command line's --allow-length-mismatch: no question, the records are converted.
+TEST(ConversionRun, LengthMismatchAllowedWithoutAQuestion) {
+    Scene scene;
+    scene.Layout({"X2"});
+    const std::string path = scene.Data("D.txt", "ABC\r\n");
+    ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+    context.allowLengthMismatch = true;
+    ConvertDataFile(context, path);
+    EXPECT_TRUE(scene.window.ops.questions.empty());
+    EXPECT_TRUE(context.committed);
+    EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")), "AB\r\n");
+}
+
 TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
     Scene scene;
     scene.Layout({"X2", "X4"});
