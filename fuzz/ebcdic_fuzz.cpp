@@ -44,7 +44,8 @@ void Check(std::string_view data) {
         // Floating-point kinds take nothing and give nothing.
         if (e.FieldComp != -1 && e.FieldComp != 0 && e.FieldComp != 3 && e.FieldComp != 4 && e.FieldComp != 5)
             return;
-        mergedWidth += e.FieldComp == -1 ? e.FieldLength : int64_t{e.FieldLength} + 1;
+        // A number as its sign and digits (COMP-5: as many as its bytes hold).
+        mergedWidth += e.FieldComp == -1 ? e.FieldLength : int64_t{DecodedBinaryDigits(e)} + 1;
     }
     if (mergedWidth > (1 << 16)) return;  // keep the inputs small
 
@@ -75,6 +76,10 @@ void Check(std::string_view data) {
     FUZZ_CHECK(counted == decoded, "the counting pass and the main pass see the same records");
     FUZZ_CHECK(source.Leftover() == leftover, "both passes stop at the same leftover");
     FUZZ_CHECK(leftover.empty() || !raw.empty(), "an empty file leaves nothing over");
+    if ((flags & 8) == 0 && decoder.RecordBytes() > 0) {
+        FUZZ_CHECK(source.SizeFault().empty() == leftover.empty(),
+                   "fixed records: the size refuses the file exactly when bytes are left over");
+    }
 }
 
 }  // namespace

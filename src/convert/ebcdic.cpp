@@ -514,9 +514,10 @@ std::string InputKindRefusal(const std::string& dataPath, const Settings& settin
     size_t got = 0;
     try {
         while (got < sample.size()) {
-            const size_t n = file.Read(sample.data() + got, sample.size() - got);
-            if (n == 0) break;
+            const size_t asked = sample.size() - got;
+            const size_t n = file.Read(sample.data() + got, asked);
             got += n;
+            if (n < asked) break;  // a regular file gives less than asked only at its end
         }
     } catch (const FileError&) {
         return std::string();

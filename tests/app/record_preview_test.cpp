@@ -202,7 +202,7 @@ TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
         {"fixed", fixed, false, ""},
         {"rdw", variable, true, ""},
         {"fixed_and_a_part", fixed + fixed.substr(0, 10), false,
-         "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので変換しませんでした"}};
+         "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので、ファイルを変換しません"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -399,8 +399,8 @@ TEST(LayoutGutter, BinaryFieldsTakeTheirBytes) {
     Loaded loaded(Sample("930.txt"));
     const std::vector<GutterLine> gutter = LayoutGutter(loaded.window.model.Memo1.Lines(), loaded.headers);
     ASSERT_GE(gutter.size(), 10u);
-    std::vector<int64_t> starts;
-    for (size_t i = 4; i < 10; ++i) starts.push_back(gutter[i].start - 1);  // offsets from 0
+    std::vector<int64_t> starts;  // the first byte of each field, counted from 1 as the preview does
+    for (size_t i = 4; i < 10; ++i) starts.push_back(gutter[i].start);
     EXPECT_EQ(starts, (std::vector<int64_t>{43, 47, 55, 62, 67, 69}));
     EXPECT_EQ(gutter[4].width, 4);  // S9(5) COMP
     EXPECT_EQ(gutter[5].width, 8);  // S9(11)V99 COMP-4

@@ -152,9 +152,10 @@ std::vector<FaultCase> Cases() {
          Sjis("D.txt を開けません"),
          "",
          NoOutputs},
+        // The first read looks at what the file is, the next two count its records.
         {"conversion_read_data_in_main_pass",
          ConversionScene,
-         {Op::Read, "/D.txt", 3, EIO},
+         {Op::Read, "/D.txt", 4, EIO},
          Command(&TForm1::Open1Click),
          "",
          "Read error on \"{dir}D.txt\". Input/output error.",

@@ -145,8 +145,12 @@ TEST_P(LoadTest, ReadsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LoadTest,
-    testing::Values(LoadCase{"SameLengthOnlyWordFalseIsDefault", "[General]\r\nSameLengthOnly=false\r\n",
-                             [](Settings&) {}},
+    testing::Values(LoadCase{"SameLengthOnlyWordFalse", "[General]\r\nSameLengthOnly=false\r\n",
+                             [](Settings& s) { s.SameLengthOnly = false; }},
+                    LoadCase{"RightTrimWordOff", "[CSV]\r\nRightTrim=OFF\r\n",
+                             [](Settings& s) { s.RightTrim = false; }},
+                    LoadCase{"ShowKanjiStrWordYes", "[General]\r\nShowKanjiStr=yes\r\n",
+                             [](Settings& s) { s.ShowKanjiStr = true; }},
                     LoadCase{"SameLengthOnlyZero", "[General]\r\nSameLengthOnly=0\r\n",
                              [](Settings& s) { s.SameLengthOnly = false; }},
                     LoadCase{"SameLengthOnlyTwo", "[General]\r\nSameLengthOnly=2\r\n", [](Settings&) {}},
