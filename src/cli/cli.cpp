@@ -442,7 +442,7 @@ int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream&
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
-        "                    [--input CODEPAGE [--rdw] [--keep-controls] [--gaiji FILE]]\n"
+        "                    [--input CODEPAGE [--rdw] [--keep-controls]] [--gaiji FILE]\n"
         "                    [--output-encoding ENCODING [--bom]]\n"
         "                    [--records FIRST:COUNT] DATAFILE...\n" +
         LayoutUsageText() +
@@ -479,12 +479,13 @@ const std::string& UsageText() {
         "                     counted in one warning. Kept, a CSV value holding CR, LF, a quote\n"
         "                     or a comma is quoted (RFC 4180); the text file shows CR and LF\n"
         "                     as blanks, so no record splits a line\n"
-        "  --gaiji FILE       with --input: the table of user-defined characters (gaiji), UTF-8,\n"
-        "                     one code a line: the EBCDIC code (4 hex digits), then the Shift_JIS\n"
-        "                     code (4 hex digits) and/or the Unicode character(s) (or U+XXXX);\n"
-        "                     lines starting with # are comments. Also used for the user-defined\n"
-        "                     JIS rows of a text transfer. Without it the user-defined area\n"
-        "                     X'6941'.. maps to code page 932's X'F040'..X'F9FC' (U+E000..)\n"
+        "  --gaiji FILE       the table of user-defined characters (gaiji), UTF-8, one code a\n"
+        "                     line: the EBCDIC code (4 hex digits), then the Shift_JIS code\n"
+        "                     (4 hex digits) and/or the Unicode character(s) (or U+XXXX); lines\n"
+        "                     starting with # are comments. A text transfer's user-defined JIS\n"
+        "                     rows take the lines of the EBCDIC codes at the same places.\n"
+        "                     Without it the user-defined area X'6941'.. is code page 932's\n"
+        "                     X'F040'..X'F9FC' (U+E000..U+E757), in order\n"
         "  --output-encoding ENCODING\n"
         "                     shift_jis (the default) or utf-8 for the three files written; with\n"
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
