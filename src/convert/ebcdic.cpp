@@ -414,10 +414,10 @@ void EbcdicDecoder::BuildCharacters(const EbcdicTables& tables, const EbcdicText
                 continue;
             }
         }
+        if (!options.unicode && !userDefined) continue;
         const std::string sjis(pairs_[code].data(), 2);
         // (One code is the geta mark itself.)
         const bool hasSjis = sjis != kGetaMark || tables.pairUnicode[code] == 0x3013;
-        if (!options.unicode && !userDefined) continue;
         std::string character;
         const uint32_t cp = tables.pairUnicode[code];
         if (cp != kNoCodePoint) {
