@@ -391,8 +391,8 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
 template <bool kEq>
 void RecordRenderer::Render(std::string_view record) {
     const bool rightTrim = settings_.RightTrim;
-    // Values that may need quotes for a line break take the general path below.
     const bool allQuote = settings_.AllQuote;
+    // Values that may need quotes for a line break take the general path below.
     [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
     const bool comma2Period = settings_.Comma2Period;
     // The values hold the record's bytes and at most a sign and a period more each; written,
