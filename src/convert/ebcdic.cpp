@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "common/fileio.h"
 #include "common/cp932.h"
@@ -357,50 +359,69 @@ std::string CodePointsAsUtf8(uint32_t first, uint32_t second = kNoCodePoint) {
 
 }  // namespace
 
-void EbcdicDecoder::BuildCharacters(const EbcdicTables& tables, const EbcdicTextOptions& options) {
-    doubleByte_ = tables.doubleByte;
+struct EbcdicCharacters {
+    bool doubleByte = false;
+    // The byte written for each single byte, its marks and, for a stand-in, its UTF-8.
+    std::array<char, 256> single{};
+    std::array<unsigned char, 256> singleMark{};
+    std::array<std::string, 256> singleText;
+    // The same for each double-byte code.
+    std::vector<std::array<char, 2>> pairs;
+    std::vector<unsigned char> pairMark;
+    std::unordered_map<uint32_t, std::string> pairText;
+};
+
+namespace {
+
+// What a byte or code needs beyond the byte(s) written for it.
+enum Mark : unsigned char { kPlain = 0, kControl = 1, kCharacter = 2, kMissing = 4 };
+
+std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, const EbcdicTextOptions& options) {
+    auto made = std::make_shared<EbcdicCharacters>();
+    EbcdicCharacters& c = *made;
+    c.doubleByte = tables.doubleByte;
     for (size_t b = 0; b < 256; ++b) {
-        single_[b] = tables.single[b];
+        c.single[b] = tables.single[b];
         const uint32_t cp = tables.singleUnicode[b];
-        const bool shift = doubleByte_ && (b == kShiftOut || b == kShiftIn);
+        const bool shift = c.doubleByte && (b == kShiftOut || b == kShiftIn);
         if (shift || cp == kNoCodePoint) continue;
         if (IsControl(cp) && !options.keepControls) {
-            single_[b] = ' ';
-            singleMark_[b] = kControl;
+            c.single[b] = ' ';
+            c.singleMark[b] = kControl;
             continue;
         }
         if (!options.unicode) continue;
         std::string character = CodePointsAsUtf8(cp);
-        if (Cp932ToUtf8(std::string_view(&single_[b], 1)) == character) continue;
-        single_[b] = kStandIn;
-        singleMark_[b] = kCharacter;
-        singleText_[b] = std::move(character);
+        if (Cp932ToUtf8(std::string_view(&c.single[b], 1)) == character) continue;
+        c.single[b] = kStandIn;
+        c.singleMark[b] = kCharacter;
+        c.singleText[b] = std::move(character);
     }
-    pairs_ = tables.pairs;
-    pairMark_.assign(pairs_.size(), kPlain);
-    if (!doubleByte_) return;
+    c.pairs = tables.pairs;
+    c.pairMark.assign(c.pairs.size(), kPlain);
+    if (!c.doubleByte) return made;
     const std::array<char, 2> geta = {kGetaMark[0], kGetaMark[1]};
     // A character for a code: its Shift_JIS code when that gives the character, else a stand-in
     // (Unicode output) or the geta mark.
     auto place = [&](uint32_t code, const std::string& sjis, const std::string& character, bool userDefined) {
         if (!options.unicode) {
             if (sjis.size() == 2) {
-                pairs_[code] = {sjis[0], sjis[1]};
+                c.pairs[code] = {sjis[0], sjis[1]};
             } else {
-                pairs_[code] = geta;
-                if (userDefined) pairMark_[code] = kMissing;
+                c.pairs[code] = geta;
+                if (userDefined) c.pairMark[code] = kMissing;
             }
             return;
         }
         if (sjis.size() == 2 && Cp932ToUtf8(sjis) == character) {
-            pairs_[code] = {sjis[0], sjis[1]};
+            c.pairs[code] = {sjis[0], sjis[1]};
         } else if (!character.empty()) {
-            pairs_[code] = {kStandIn, kStandInFill};
-            pairMark_[code] = kCharacter;
-            pairText_[code] = character;
+            c.pairs[code] = {kStandIn, kStandInFill};
+            c.pairMark[code] = kCharacter;
+            c.pairText[code] = character;
         } else {
-            pairs_[code] = geta;
-            if (userDefined) pairMark_[code] = kMissing;
+            c.pairs[code] = geta;
+            if (userDefined) c.pairMark[code] = kMissing;
         }
     };
     for (uint32_t code = 0x4040; code <= 0xFEFE; ++code) {
@@ -415,7 +436,7 @@ void EbcdicDecoder::BuildCharacters(const EbcdicTables& tables, const EbcdicText
             }
         }
         if (!options.unicode && !userDefined) continue;
-        const std::string sjis(pairs_[code].data(), 2);
+        const std::string sjis(c.pairs[code].data(), 2);
         // (One code is the geta mark itself.)
         const bool hasSjis = sjis != kGetaMark || tables.pairUnicode[code] == 0x3013;
         std::string character;
@@ -427,10 +448,25 @@ void EbcdicDecoder::BuildCharacters(const EbcdicTables& tables, const EbcdicText
         }
         place(code, hasSjis ? sjis : std::string(), character, userDefined);
     }
+    return made;
 }
 
-EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables, const EbcdicTextOptions& options) {
-    BuildCharacters(tables, options);
+// The characters of a code page and options, built once per process when no table of
+// user-defined characters is given.
+std::shared_ptr<const EbcdicCharacters> CharactersFor(const EbcdicTables& tables, const EbcdicTextOptions& options) {
+    if (options.gaiji != nullptr) return BuildCharacters(tables, options);
+    static std::mutex mutex;
+    static std::map<std::tuple<const EbcdicTables*, bool, bool>, std::shared_ptr<const EbcdicCharacters>> built;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& entry = built[{&tables, options.unicode, options.keepControls}];
+    if (!entry) entry = BuildCharacters(tables, options);
+    return entry;
+}
+
+}  // namespace
+
+EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables, const EbcdicTextOptions& options)
+    : characters_(CharactersFor(tables, options)), c_(characters_.get()) {
     const size_t count = table.FieldCount();
     std::vector<bool> kanji(count, false);
     for (const KanjiSpan& span : table.spans) {
@@ -497,12 +533,12 @@ void EbcdicDecoder::Note(unsigned char mark, std::string_view character, Tally& 
 char* EbcdicDecoder::DecodeSingle(const unsigned char* raw, size_t n, char* out, Tally& tally) const {
     unsigned char marks = 0;
     for (size_t i = 0; i < n; ++i) {
-        out[i] = single_[raw[i]];
-        marks |= singleMark_[raw[i]];
+        out[i] = c_->single[raw[i]];
+        marks |= c_->singleMark[raw[i]];
     }
     if (marks != 0) {
         for (size_t i = 0; i < n; ++i) {
-            if (const unsigned char mark = singleMark_[raw[i]]) Note(mark, singleText_[raw[i]], tally);
+            if (const unsigned char mark = c_->singleMark[raw[i]]) Note(mark, c_->singleText[raw[i]], tally);
         }
     }
     return out + n;
@@ -510,10 +546,10 @@ char* EbcdicDecoder::DecodeSingle(const unsigned char* raw, size_t n, char* out,
 
 char* EbcdicDecoder::DecodePair(unsigned high, unsigned low, char* out, Tally& tally) const {
     const size_t code = high << 8 | low;
-    std::memcpy(out, pairs_[code].data(), 2);
-    if (const unsigned char mark = pairMark_[code]) {
-        const auto text = pairText_.find(static_cast<uint32_t>(code));
-        Note(mark, text != pairText_.end() ? std::string_view(text->second) : std::string_view(), tally);
+    std::memcpy(out, c_->pairs[code].data(), 2);
+    if (const unsigned char mark = c_->pairMark[code]) {
+        const auto text = c_->pairText.find(static_cast<uint32_t>(code));
+        Note(mark, text != c_->pairText.end() ? std::string_view(text->second) : std::string_view(), tally);
     }
     return out + 2;
 }
@@ -521,7 +557,7 @@ char* EbcdicDecoder::DecodePair(unsigned high, unsigned low, char* out, Tally& t
 char* EbcdicDecoder::DecodeText(const unsigned char* raw, size_t n, char* out, Tally& tally) const {
     size_t i = 0;
     // Single-byte text up to the first shift byte (most fields hold none).
-    if (doubleByte_) {
+    if (c_->doubleByte) {
         while (i < n && raw[i] != kShiftOut && raw[i] != kShiftIn) ++i;
     } else {
         i = n;

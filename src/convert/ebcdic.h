@@ -111,6 +111,10 @@ struct EbcdicTextOptions {
     const GaijiTable* gaiji = nullptr;
 };
 
+// The characters as a run writes them, built from a code page's tables and the run's options
+// (ebcdic.cpp).
+struct EbcdicCharacters;
+
 // The tables of a code page (not None).
 const EbcdicTables& TablesFor(EbcdicCodePage codePage);
 
@@ -140,8 +144,6 @@ class EbcdicDecoder {
                 std::vector<std::string_view>* characters = nullptr) const;
 
   private:
-    // What a byte or code needs beyond the byte(s) written for it.
-    enum Mark : unsigned char { kPlain = 0, kControl = 1, kCharacter = 2, kMissing = 4 };
     // What one record's decoding has met.
     struct Tally {
         uint64_t controls = 0;
@@ -151,7 +153,6 @@ class EbcdicDecoder {
     void Note(unsigned char mark, std::string_view character, Tally& tally) const;
     void DecodeFields(const unsigned char* raw, size_t rawBytes, std::string& out, RecordMessages& messages,
                       Tally& tally) const;
-    void BuildCharacters(const EbcdicTables& tables, const EbcdicTextOptions& options);
 
     enum class Kind { Text, Kanji, Numeric, Packed, Binary, Nothing };
     struct Field {
@@ -170,15 +171,10 @@ class EbcdicDecoder {
     char* DecodeBinary(const Field& field, const unsigned char* raw, char* out,
                        RecordMessages& messages) const;
 
-    bool doubleByte_ = false;
-    // The characters as this run writes them: the bytes, their marks and, for stand-ins and
-    // kept characters without a Shift_JIS code, their UTF-8.
-    std::array<char, 256> single_{};
-    std::array<unsigned char, 256> singleMark_{};
-    std::array<std::string, 256> singleText_;
-    std::vector<std::array<char, 2>> pairs_;
-    std::vector<unsigned char> pairMark_;
-    std::unordered_map<uint32_t, std::string> pairText_;
+    // The characters as this run writes them (shared by the decoders of the same code page and
+    // options when no table of user-defined characters is given).
+    std::shared_ptr<const EbcdicCharacters> characters_;
+    const EbcdicCharacters* c_;
     std::vector<Field> fields_;
     size_t recordBytes_ = 0;
     size_t decodedBytes_ = 0;
