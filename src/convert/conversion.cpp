@@ -376,8 +376,20 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (settings.NeedEqFile) written.push_back(names.eq);
     std::vector<std::string> read = inputs;
     read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    if (!settings.GaijiTable.empty()) read.push_back(Cp932ToUtf8(settings.GaijiTable));
     const std::string clash = OutputClashMessage(written, read);
     if (!clash.empty()) return refuse(clash);
+
+    // The user's table of user-defined characters, for the JIS codes of a text transfer.
+    std::unique_ptr<JisGaiji> gaiji;
+    if (reader.KanjiAsJis() && !settings.GaijiTable.empty()) {
+        try {
+            gaiji = std::make_unique<JisGaiji>();
+            gaiji->codes = JisUserCodes(LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable)));
+        } catch (const AppError& e) {
+            return refuse(e.what());
+        }
+    }
 
     io::OutputFile* textOut = nullptr;
     io::OutputFile* csvOut = nullptr;
@@ -411,16 +423,6 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     // The main pass reads the lines that the count has checked, and no others: a file that
     // changes meanwhile is not converted in part.
     reader.StartAt(start, range.first - 1);
-    // The user's table of user-defined characters, for the JIS codes of a text transfer.
-    std::unique_ptr<JisGaiji> gaiji;
-    if (reader.KanjiAsJis() && !settings.GaijiTable.empty()) {
-        try {
-            gaiji = std::make_unique<JisGaiji>();
-            gaiji->codes = JisUserCodes(LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable)));
-        } catch (const AppError& e) {
-            return refuse(e.what());
-        }
-    }
     const bool lineBreaks = reader.LineBreaksInRecords();
     RecordRenderer renderer(table, settings, settings.NeedEqFile, lineBreaks);
     std::string listing;

@@ -374,6 +374,20 @@ TEST(TextTransferGaiji, UserDefinedRowsByDefaultAndByTheTable) {
         EXPECT_EQ(scene.RunMessages(),
                   (std::vector<std::string>{"対応する文字のない外字 1 個をゲタ記号 (〓) にしました"}));
     }
+    {
+        // A table that cannot be read refuses the run; a table named as an output is not replaced.
+        TextScene scene("", false);
+        scene.Layout({"N3"});
+        scene.settings.GaijiTable = scene.dir.File("none.txt");
+        scene.Dispatch(scene.Data("T.txt", record + "\r\n"));
+        ASSERT_EQ(scene.RunMessages().size(), 1u);
+        EXPECT_EQ(scene.RunMessages()[0].rfind("外字表 none.txt を読めません", 0), 0u) << scene.RunMessages()[0];
+        EXPECT_FALSE(test::Exists(scene.dir.File("SJIS-T.txt")));
+        scene.settings.GaijiTable = scene.Data("T-SJIS.csv", "6941 FA40\n");
+        scene.Dispatch(scene.dir.File("T.txt"));
+        EXPECT_EQ(scene.RunMessages(), (std::vector<std::string>{"T-SJIS.csv は入力ファイル T-SJIS.csv を置き換えるため作成できません"}));
+        EXPECT_EQ(ReadFile(scene.dir.File("T-SJIS.csv")), "6941 FA40\n");
+    }
 }
 
 }  // namespace
