@@ -376,7 +376,26 @@ namespace {
 // What a byte or code needs beyond the byte(s) written for it.
 enum Mark : unsigned char { kPlain = 0, kControl = 1, kCharacter = 2, kMissing = 4 };
 
-std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, const EbcdicTextOptions& options) {
+// Places a double-byte code's character: its Shift_JIS code when that gives the character, else
+// a stand-in (Unicode output) or the geta mark (counted for a user-defined code).
+void PlaceCharacter(EbcdicCharacters& c, bool unicode, uint32_t code, const std::string& sjis,
+                    const std::string& character, bool userDefined) {
+    c.pairMark[code] = kPlain;
+    c.pairText.erase(code);
+    if (sjis.size() == 2 && (!unicode || Cp932ToUtf8(sjis) == character)) {
+        c.pairs[code] = {sjis[0], sjis[1]};
+    } else if (unicode && !character.empty()) {
+        c.pairs[code] = {kStandIn, kStandInFill};
+        c.pairMark[code] = kCharacter;
+        c.pairText[code] = character;
+    } else {
+        c.pairs[code] = {kGetaMark[0], kGetaMark[1]};
+        if (userDefined) c.pairMark[code] = kMissing;
+    }
+}
+
+// The characters of a code page by the options, without a table of user-defined characters.
+std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, bool unicode, bool keepControls) {
     auto made = std::make_shared<EbcdicCharacters>();
     EbcdicCharacters& c = *made;
     c.doubleByte = tables.doubleByte;
@@ -385,12 +404,12 @@ std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, co
         const uint32_t cp = tables.singleUnicode[b];
         const bool shift = c.doubleByte && (b == kShiftOut || b == kShiftIn);
         if (shift || cp == kNoCodePoint) continue;
-        if (IsControl(cp) && !options.keepControls) {
+        if (IsControl(cp) && !keepControls) {
             c.single[b] = ' ';
             c.singleMark[b] = kControl;
             continue;
         }
-        if (!options.unicode) continue;
+        if (!unicode) continue;
         std::string character = CodePointsAsUtf8(cp);
         if (Cp932ToUtf8(std::string_view(&c.single[b], 1)) == character) continue;
         c.single[b] = kStandIn;
@@ -400,42 +419,10 @@ std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, co
     c.pairs = tables.pairs;
     c.pairMark.assign(c.pairs.size(), kPlain);
     if (!c.doubleByte) return made;
-    const std::array<char, 2> geta = {kGetaMark[0], kGetaMark[1]};
-    // A character for a code: its Shift_JIS code when that gives the character, else a stand-in
-    // (Unicode output) or the geta mark.
-    auto place = [&](uint32_t code, const std::string& sjis, const std::string& character, bool userDefined) {
-        if (!options.unicode) {
-            if (sjis.size() == 2) {
-                c.pairs[code] = {sjis[0], sjis[1]};
-            } else {
-                c.pairs[code] = geta;
-                if (userDefined) c.pairMark[code] = kMissing;
-            }
-            return;
-        }
-        if (sjis.size() == 2 && Cp932ToUtf8(sjis) == character) {
-            c.pairs[code] = {sjis[0], sjis[1]};
-        } else if (!character.empty()) {
-            c.pairs[code] = {kStandIn, kStandInFill};
-            c.pairMark[code] = kCharacter;
-            c.pairText[code] = character;
-        } else {
-            c.pairs[code] = geta;
-            if (userDefined) c.pairMark[code] = kMissing;
-        }
-    };
     for (uint32_t code = 0x4040; code <= 0xFEFE; ++code) {
         if (!IsDoubleByteCode(code)) continue;
         const bool userDefined = IsUserDefinedCode(code);
-        if (options.gaiji != nullptr) {
-            const auto it = options.gaiji->codes.find(code);
-            if (it != options.gaiji->codes.end()) {
-                const GaijiEntry& entry = it->second;
-                place(code, EntrySjis(entry), entry.unicode.empty() ? Cp932ToUtf8(entry.sjis) : entry.unicode, true);
-                continue;
-            }
-        }
-        if (!options.unicode && !userDefined) continue;
+        if (!unicode && !userDefined) continue;
         const std::string sjis(c.pairs[code].data(), 2);
         // (One code is the geta mark itself.)
         const bool hasSjis = sjis != kGetaMark || tables.pairUnicode[code] == 0x3013;
@@ -446,21 +433,30 @@ std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, co
         } else if (const auto two = tables.pairUnicodeTwo.find(code); two != tables.pairUnicodeTwo.end()) {
             character = CodePointsAsUtf8(two->second[0], two->second[1]);
         }
-        place(code, hasSjis ? sjis : std::string(), character, userDefined);
+        PlaceCharacter(c, unicode, code, hasSjis ? sjis : std::string(), character, userDefined);
     }
     return made;
 }
 
-// The characters of a code page and options, built once per process when no table of
-// user-defined characters is given.
+// The characters of a code page and options: those without a table of user-defined characters
+// are built once per process; a table's codes are placed over a copy of them.
 std::shared_ptr<const EbcdicCharacters> CharactersFor(const EbcdicTables& tables, const EbcdicTextOptions& options) {
-    if (options.gaiji != nullptr) return BuildCharacters(tables, options);
-    static std::mutex mutex;
-    static std::map<std::tuple<const EbcdicTables*, bool, bool>, std::shared_ptr<const EbcdicCharacters>> built;
-    const std::lock_guard<std::mutex> lock(mutex);
-    auto& entry = built[{&tables, options.unicode, options.keepControls}];
-    if (!entry) entry = BuildCharacters(tables, options);
-    return entry;
+    std::shared_ptr<const EbcdicCharacters> base;
+    {
+        static std::mutex mutex;
+        static std::map<std::tuple<const EbcdicTables*, bool, bool>, std::shared_ptr<const EbcdicCharacters>> built;
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto& entry = built[{&tables, options.unicode, options.keepControls}];
+        if (!entry) entry = BuildCharacters(tables, options.unicode, options.keepControls);
+        base = entry;
+    }
+    if (options.gaiji == nullptr || !tables.doubleByte) return base;
+    auto made = std::make_shared<EbcdicCharacters>(*base);
+    for (const auto& [code, entry] : options.gaiji->codes) {
+        PlaceCharacter(*made, options.unicode, code, EntrySjis(entry),
+                       entry.unicode.empty() ? Cp932ToUtf8(entry.sjis) : entry.unicode, true);
+    }
+    return made;
 }
 
 }  // namespace
