@@ -378,11 +378,16 @@ enum Mark : unsigned char { kPlain = 0, kControl = 1, kCharacter = 2, kMissing =
 
 // Places a double-byte code's character: its Shift_JIS code when that gives the character, else
 // a stand-in (Unicode output) or the geta mark (counted for a user-defined code).
-void PlaceCharacter(EbcdicCharacters& c, bool unicode, uint32_t code, const std::string& sjis,
+void PlaceCharacter(EbcdicCharacters& c, bool unicode, uint32_t code, std::string_view sjis,
                     const std::string& character, bool userDefined) {
     c.pairMark[code] = kPlain;
-    c.pairText.erase(code);
-    if (sjis.size() == 2 && (!unicode || Cp932ToUtf8(sjis) == character)) {
+    if (!c.pairText.empty()) c.pairText.erase(code);
+    thread_local std::string sjisCharacter;
+    if (unicode && sjis.size() == 2) {
+        sjisCharacter.clear();
+        AppendCp932AsUtf8(sjisCharacter, sjis);
+    }
+    if (sjis.size() == 2 && (!unicode || sjisCharacter == character)) {
         c.pairs[code] = {sjis[0], sjis[1]};
     } else if (unicode && !character.empty()) {
         c.pairs[code] = {kStandIn, kStandInFill};
@@ -419,21 +424,23 @@ std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, bo
     c.pairs = tables.pairs;
     c.pairMark.assign(c.pairs.size(), kPlain);
     if (!c.doubleByte) return made;
+    std::string character;
     for (uint32_t code = 0x4040; code <= 0xFEFE; ++code) {
         if (!IsDoubleByteCode(code)) continue;
         const bool userDefined = IsUserDefinedCode(code);
         if (!unicode && !userDefined) continue;
-        const std::string sjis(c.pairs[code].data(), 2);
+        const std::string_view sjis(c.pairs[code].data(), 2);
         // (One code is the geta mark itself.)
         const bool hasSjis = sjis != kGetaMark || tables.pairUnicode[code] == 0x3013;
-        std::string character;
+        character.clear();
         const uint32_t cp = tables.pairUnicode[code];
         if (cp != kNoCodePoint) {
-            character = CodePointsAsUtf8(cp);
+            AppendCodePointAsUtf8(character, cp);
         } else if (const auto two = tables.pairUnicodeTwo.find(code); two != tables.pairUnicodeTwo.end()) {
-            character = CodePointsAsUtf8(two->second[0], two->second[1]);
+            AppendCodePointAsUtf8(character, two->second[0]);
+            AppendCodePointAsUtf8(character, two->second[1]);
         }
-        PlaceCharacter(c, unicode, code, hasSjis ? sjis : std::string(), character, userDefined);
+        PlaceCharacter(c, unicode, code, hasSjis ? sjis : std::string_view(), character, userDefined);
     }
     return made;
 }
