@@ -31,7 +31,8 @@ class RecordRenderer {
     // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
     // With lineBreaks the records may hold CR and LF bytes: a value holding one is quoted in both
     // lines (in the EQ line as a plain quoted value, as a value with a comma is).
-    RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq = true, bool lineBreaks = false);
+    RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq = true,
+                   bool lineBreaks = false);
     // Fills csv and eq (without line ends) for one record; both are cleared first.
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
     // The same into the renderer's own lines, which stay valid until the next record.
