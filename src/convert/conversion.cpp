@@ -122,7 +122,8 @@ struct JisGaiji {
 
 // Converts the spans of a record in place, from the last to the first; the user's table, when
 // there is one, over the codes of its JIS rows.
-void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spans, JisGaiji* gaiji = nullptr) {
+void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spans,
+                  JisGaiji* gaiji = nullptr) {
     for (size_t k = spans.size(); k-- > 0;) {
         size_t begin = 0;
         size_t end = 0;

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <tuple>
 
-#include "common/fileio.h"
 #include "common/cp932.h"
 #include "common/errors.h"
+#include "common/fileio.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "convert/conversion.h"
@@ -66,8 +66,18 @@ constexpr UnicodePlane kUnicode1390{kPlaneUnicode1390Extra, std::size(kPlaneUnic
                                     kPlaneUnicode1390Pairs, std::size(kPlaneUnicode1390Pairs)};
 
 const CodePageName kCodePages[] = {
-    {"ebcdic-930", EbcdicCodePage::Cp930, kSingle930, {PlaneOf(kPlane930), {}}, kSingleUnicode930, {kUnicode930, {}}},
-    {"ebcdic-939", EbcdicCodePage::Cp939, kSingle939, {PlaneOf(kPlane930), {}}, kSingleUnicode939, {kUnicode930, {}}},
+    {"ebcdic-930",
+     EbcdicCodePage::Cp930,
+     kSingle930,
+     {PlaneOf(kPlane930), {}},
+     kSingleUnicode930,
+     {kUnicode930, {}}},
+    {"ebcdic-939",
+     EbcdicCodePage::Cp939,
+     kSingle939,
+     {PlaneOf(kPlane930), {}},
+     kSingleUnicode939,
+     {kUnicode930, {}}},
     {"ebcdic-1390",
      EbcdicCodePage::Cp1390,
      kSingle1390,
@@ -97,7 +107,8 @@ std::unique_ptr<EbcdicTables> BuildTables(const CodePageName& name) {
     for (size_t b = 0; b < 256; ++b) tables->singleUnicode[b] = name.singleUnicode[b];
     tables->pairUnicode.assign(1 << 16, kNoCodePoint);
     for (const UnicodePlane& plane : name.unicodePlanes) {
-        for (size_t i = 0; i < plane.count; ++i) tables->pairUnicode[plane.entries[i][0]] = plane.entries[i][1];
+        for (size_t i = 0; i < plane.count; ++i)
+            tables->pairUnicode[plane.entries[i][0]] = plane.entries[i][1];
         for (size_t i = 0; i < plane.twoCount; ++i) {
             tables->pairUnicodeTwo[plane.two[i][0]] = {plane.two[i][1], plane.two[i][2]};
         }
@@ -168,15 +179,20 @@ bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
+// A hexadecimal digit's value; -1 for another character.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 // Four hexadecimal digits as a number; false for anything else.
 bool ParseHexCode(std::string_view word, uint32_t& code) {
     if (word.size() != 4) return false;
     code = 0;
     for (const char c : word) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
+        const int digit = HexDigit(c);
         if (digit < 0) return false;
         code = code << 4 | static_cast<uint32_t>(digit);
     }
@@ -185,13 +201,11 @@ bool ParseHexCode(std::string_view word, uint32_t& code) {
 
 // "U+" and 4 to 6 hexadecimal digits as UTF-8; false for anything else.
 bool ParseCodePointWord(std::string_view word, std::string& utf8) {
-    if (word.size() < 6 || word.size() > 8 || (word[0] != 'U' && word[0] != 'u') || word[1] != '+') return false;
+    if (word.size() < 6 || word.size() > 8 || (word[0] != 'U' && word[0] != 'u') || word[1] != '+')
+        return false;
     uint32_t cp = 0;
     for (const char c : word.substr(2)) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
+        const int digit = HexDigit(c);
         if (digit < 0) return false;
         cp = cp << 4 | static_cast<uint32_t>(digit);
     }
@@ -208,7 +222,8 @@ bool IsDoubleByteCode(uint32_t code) {
 
 bool IsSjisPair(uint32_t code) {
     const uint32_t trail = code & 0xFF;
-    return IsSjisLeadByte(static_cast<unsigned char>(code >> 8)) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+    return IsSjisLeadByte(static_cast<unsigned char>(code >> 8)) && trail >= 0x40 && trail <= 0xFC &&
+           trail != 0x7F;
 }
 
 }  // namespace
@@ -400,7 +415,8 @@ void PlaceCharacter(EbcdicCharacters& c, bool unicode, uint32_t code, std::strin
 }
 
 // The characters of a code page by the options, without a table of user-defined characters.
-std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, bool unicode, bool keepControls) {
+std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, bool unicode,
+                                                  bool keepControls) {
     auto made = std::make_shared<EbcdicCharacters>();
     EbcdicCharacters& c = *made;
     c.doubleByte = tables.doubleByte;
@@ -447,11 +463,13 @@ std::shared_ptr<EbcdicCharacters> BuildCharacters(const EbcdicTables& tables, bo
 
 // The characters of a code page and options: those without a table of user-defined characters
 // are built once per process; a table's codes are placed over a copy of them.
-std::shared_ptr<const EbcdicCharacters> CharactersFor(const EbcdicTables& tables, const EbcdicTextOptions& options) {
+std::shared_ptr<const EbcdicCharacters> CharactersFor(const EbcdicTables& tables,
+                                                      const EbcdicTextOptions& options) {
     std::shared_ptr<const EbcdicCharacters> base;
     {
         static std::mutex mutex;
-        static std::map<std::tuple<const EbcdicTables*, bool, bool>, std::shared_ptr<const EbcdicCharacters>> built;
+        static std::map<std::tuple<const EbcdicTables*, bool, bool>, std::shared_ptr<const EbcdicCharacters>>
+            built;
         const std::lock_guard<std::mutex> lock(mutex);
         auto& entry = built[{&tables, options.unicode, options.keepControls}];
         if (!entry) entry = BuildCharacters(tables, options.unicode, options.keepControls);
@@ -468,7 +486,8 @@ std::shared_ptr<const EbcdicCharacters> CharactersFor(const EbcdicTables& tables
 
 }  // namespace
 
-EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables, const EbcdicTextOptions& options)
+EbcdicDecoder::EbcdicDecoder(const FieldTable& table, const EbcdicTables& tables,
+                             const EbcdicTextOptions& options)
     : characters_(CharactersFor(tables, options)), c_(characters_.get()) {
     const size_t count = table.FieldCount();
     std::vector<bool> kanji(count, false);
@@ -636,8 +655,8 @@ char* EbcdicDecoder::DecodePacked(const Field& field, const unsigned char* raw, 
     return out;
 }
 
-void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::string& out, RecordMessages& messages,
-                           std::vector<std::string_view>* characters) const {
+void EbcdicDecoder::Decode(const unsigned char* raw, size_t rawBytes, std::string& out,
+                           RecordMessages& messages, std::vector<std::string_view>* characters) const {
     Tally tally;
     tally.characters = characters;
     if (characters != nullptr) characters->clear();

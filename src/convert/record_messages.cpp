@@ -46,7 +46,8 @@ void RecordMessages::Finish() {
                             Sjis(" 個を空白にしました"));
     }
     if (gaijiMissing_ > 0) {
-        window_.ShowWarning(Sjis("対応する文字のない外字 ") + IntToStr(static_cast<long long>(gaijiMissing_)) +
+        window_.ShowWarning(Sjis("対応する文字のない外字 ") +
+                            IntToStr(static_cast<long long>(gaijiMissing_)) +
                             Sjis(" 個をゲタ記号 (〓) にしました"));
     }
 }

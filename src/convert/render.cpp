@@ -371,7 +371,8 @@ std::string CommaToPeriod(std::string_view value) {
     return out;
 }
 
-RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq, bool lineBreaks)
+RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq,
+                               bool lineBreaks)
     : settings_(settings), withEq_(withEq), lineBreaks_(lineBreaks) {
     const size_t count = table.FieldCount();
     fields_.reserve(count);

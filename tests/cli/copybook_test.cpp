@@ -250,7 +250,8 @@ TEST(CliCopybook, EbcdicCharactersControlsAndGaiji) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(ReadFile(dir.File("latin-UTF8.csv")), "¢¥\\é¬¦\r\n");
 
-    o = test::RunCli({"convert", "--input", "ebcdic-037", "--layout", dir.File("x3.cfg"), dir.File("lines.dat")}, env);
+    o = test::RunCli(
+        {"convert", "--input", "ebcdic-037", "--layout", dir.File("x3.cfg"), dir.File("lines.dat")}, env);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, dir.File("lines.dat") + ": 制御文字 2 個を空白にしました\n");
     EXPECT_EQ(ReadFile(dir.File("lines-UTF8.csv")), "A B\r\nC D\r\n");

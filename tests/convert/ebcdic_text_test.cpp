@@ -123,8 +123,9 @@ TEST(EbcdicUtf8, EverySingleByteAsIconvDecodesIt) {
             const std::string byte(1, static_cast<char>(b));
             const std::string character = IconvBytes(cd, byte);
             const auto first = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
-            const bool control = (character.size() == 1 && (first < 0x20 || first == 0x7F)) ||
-                                 (character.size() == 2 && first == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0);
+            const bool control =
+                (character.size() == 1 && (first < 0x20 || first == 0x7F)) ||
+                (character.size() == 2 && first == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0);
             if (character.empty() || control) continue;
             raw += byte;
             expected += character;
@@ -236,7 +237,8 @@ TEST_P(Controls, BecomeCountedBlanksOrStayQuoted) {
         EXPECT_EQ(ReadFile(scene.dir.File("UTF8-T.txt")), c.textKept + "\r\n");
         EXPECT_EQ(ReadFile(scene.dir.File("T-UTF8.csv")), c.csvKept + "\r\n");
         const bool plain = c.csvKept.front() != '"';
-        EXPECT_EQ(ReadFile(scene.dir.File("EQ-T-UTF8.csv")), (plain ? "=\"" + c.csvKept + "\"" : c.csvKept) + "\r\n");
+        EXPECT_EQ(ReadFile(scene.dir.File("EQ-T-UTF8.csv")),
+                  (plain ? "=\"" + c.csvKept + "\"" : c.csvKept) + "\r\n");
         EXPECT_TRUE(scene.RunMessages().empty());
     }
 }
@@ -248,7 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"LineFeedAndReturn", "ebcdic-037", "C125C2C30DC4", "A BC D", 2, "\"A\nBC\rD\"", "A BC D"},
         // NUL, HT, DEL (X'07'), NEL (X'15', a C1 control), SUB (X'3F').
         ControlCase{"OtherControls", "ebcdic-037", "00C105C207C315C43F", " A B C D ", 5,
-                    std::string("\0A\tB\x7F" "C\xC2\x85" "D\x1A", 10), std::string("\0A\tB\x7F" "C\xC2\x85" "D\x1A", 10)},
+                    std::string("\0A\tB\x7F"
+                                "C\xC2\x85"
+                                "D\x1A",
+                                10),
+                    std::string("\0A\tB\x7F"
+                                "C\xC2\x85"
+                                "D\x1A",
+                                10)},
         // In a double-byte code page, around double-byte text.
         ControlCase{"InMixedText", "ebcdic-930", "250E45410F0D", "  一  ", 2, "\"\n 一 \r\"", "  一  "}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
@@ -278,26 +287,28 @@ TEST(EbcdicGaiji, UserDefinedAreaAsIbmTablesMapIt) {
         TextScene sjis(std::string("ebcdic-") + cp, false);
         sjis.OneTextField(raw, "N");
         EXPECT_EQ(test::ToHex(sjis.Lines("SJIS-T.txt").at(0)), "F040F9FC81AC81AC");
-        EXPECT_EQ(Iconv(std::string("IBM") + cp, "CP932", "\x0E" + raw.substr(0, 4) + "\x0F"), Hex("F040F9FC"));
+        EXPECT_EQ(Iconv(std::string("IBM") + cp, "CP932", "\x0E" + raw.substr(0, 4) + "\x0F"),
+                  Hex("F040F9FC"));
         EXPECT_EQ(sjis.RunMessages(),
                   (std::vector<std::string>{"対応する文字のない外字 2 個をゲタ記号 (〓) にしました"}));
 
         TextScene utf8(std::string("ebcdic-") + cp, true);
         utf8.OneTextField(raw, "N");
         EXPECT_EQ(utf8.Lines("UTF8-T.txt").at(0), "\uE000\uE757\uE758\uF111");
-        EXPECT_EQ(utf8.Lines("UTF8-T.txt").at(0), Iconv(std::string("IBM") + cp, "UTF-8", "\x0E" + raw + "\x0F"));
+        EXPECT_EQ(utf8.Lines("UTF8-T.txt").at(0),
+                  Iconv(std::string("IBM") + cp, "UTF-8", "\x0E" + raw + "\x0F"));
         EXPECT_TRUE(utf8.RunMessages().empty());
     }
 }
 
 const char kTable[] =
     "# company characters\n"
-    "6941 FA40\n"          // a Shift_JIS code only (ⅰ)
-    "6942\t髙\r\n"         // a Unicode character only, which code page 932 has (X'FBFC')
-    "6943 U+20BB7\n"       // one it lacks: the geta mark in Shift_JIS
+    "6941 FA40\n"     // a Shift_JIS code only (ⅰ)
+    "6942\t髙\r\n"    // a Unicode character only, which code page 932 has (X'FBFC')
+    "6943 U+20BB7\n"  // one it lacks: the geta mark in Shift_JIS
     "\n"
-    "7FFE FBFC 髙\n"        // both, beyond the default area
-    "4541 U+5F0C\n";       // any double-byte code may be given another character (一 as 弌)
+    "7FFE FBFC 髙\n"  // both, beyond the default area
+    "4541 U+5F0C\n";  // any double-byte code may be given another character (一 as 弌)
 
 TEST(EbcdicGaiji, TableGivesShiftJisAndUnicode) {
     const std::string raw = Hex("6941 6942 6943 7FFE 4541 6944");
@@ -338,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
     EbcdicGaiji, BadTables,
     ::testing::Values(
         BadTableCase{"NoCode", "6941 FA40\n髙\n", "2 行目: EBCDIC の2バイトコード (16進数4桁) がありません"},
-        BadTableCase{"SingleByteCode", "C1 FA40\n", "1 行目: EBCDIC の2バイトコード (16進数4桁) がありません"},
+        BadTableCase{"SingleByteCode", "C1 FA40\n",
+                     "1 行目: EBCDIC の2バイトコード (16進数4桁) がありません"},
         BadTableCase{"NotShiftJis", "6941 FF40\n", "1 行目: シフトJISのコードが正しくありません"},
         BadTableCase{"NothingGiven", "6941\n", "1 行目: シフトJISのコードも Unicode の文字もありません"},
         BadTableCase{"Twice", "6941 FA40\n6941 FA41\n", "2 行目: 同じ EBCDIC コードが2度あります"}),
@@ -381,11 +393,14 @@ TEST(TextTransferGaiji, UserDefinedRowsByDefaultAndByTheTable) {
         scene.settings.GaijiTable = scene.dir.File("none.txt");
         scene.Dispatch(scene.Data("T.txt", record + "\r\n"));
         ASSERT_EQ(scene.RunMessages().size(), 1u);
-        EXPECT_EQ(scene.RunMessages()[0].rfind("外字表 none.txt を読めません", 0), 0u) << scene.RunMessages()[0];
+        EXPECT_EQ(scene.RunMessages()[0].rfind("外字表 none.txt を読めません", 0), 0u)
+            << scene.RunMessages()[0];
         EXPECT_FALSE(test::Exists(scene.dir.File("SJIS-T.txt")));
         scene.settings.GaijiTable = scene.Data("T-SJIS.csv", "6941 FA40\n");
         scene.Dispatch(scene.dir.File("T.txt"));
-        EXPECT_EQ(scene.RunMessages(), (std::vector<std::string>{"T-SJIS.csv は入力ファイル T-SJIS.csv を置き換えるため作成できません"}));
+        EXPECT_EQ(scene.RunMessages(),
+                  (std::vector<std::string>{
+                      "T-SJIS.csv は入力ファイル T-SJIS.csv を置き換えるため作成できません"}));
         EXPECT_EQ(ReadFile(scene.dir.File("T-SJIS.csv")), "6941 FA40\n");
     }
 }

@@ -102,7 +102,8 @@ TEST(NkfTest, UserDefinedRowsAsEucJpMs) {
     }
     test::TempDir dir;
     test::WriteFile(dir.File("euc"), euc);
-    const std::string command = "iconv -f EUC-JP-MS -t CP932 <'" + dir.File("euc") + "' >'" + dir.File("sjis") + "'";
+    const std::string command =
+        "iconv -f EUC-JP-MS -t CP932 <'" + dir.File("euc") + "' >'" + dir.File("sjis") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string expected = test::ReadFile(dir.File("sjis"));
     ASSERT_EQ(expected.size(), pairs.size());
@@ -140,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"OddRowLowColumns", "215F", "817E"}, SpanCase{"OddRowSkipsTrail7F", "2160", "8180"},
         SpanCase{"EvenRow", "227E", "81FC"}, SpanCase{"RowThirteen", "2D21", "8740"},
         SpanCase{"LastRowBelowE0", "5E7E", "9FFC"}, SpanCase{"FirstRowFromE0", "5F21", "E040"},
-        SpanCase{"UnassignedRow", "7424", "EAA2"},
-        SpanCase{"FirstUserDefinedCode", "7521", "F040"}, SpanCase{"LastUserDefinedCode", "7E7E", "F4FC"}, SpanCase{"IbmExtensionFirst", "7921", "FA5C"},
+        SpanCase{"UnassignedRow", "7424", "EAA2"}, SpanCase{"FirstUserDefinedCode", "7521", "F040"},
+        SpanCase{"LastUserDefinedCode", "7E7E", "F4FC"}, SpanCase{"IbmExtensionFirst", "7921", "FA5C"},
         SpanCase{"IbmExtensionLast", "7C6E", "FC4B"}, SpanCase{"SmallRomanNumeral", "7C71", "FA40"},
         SpanCase{"NotSign", "7C7B", "81CA"}, SpanCase{"UnassignedInIbmRows", "7C6F 7C70", "EEED EEEE"},
         SpanCase{"IbmExtensionRowEnd", "7C7E", "FA57"},
