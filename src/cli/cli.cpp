@@ -68,6 +68,11 @@ class TerminalWindowOps : public WindowOps {
     }
     void CaptionChanged(std::string_view) override {}
     void ShowMessage(std::string_view text) override { Report(Cp932ToUtf8(text)); }
+    void ShowWarning(std::string_view text) override {
+        ClearProgressLine();
+        err_ << subject_ << ": " << Cp932ToUtf8(text) << '\n';
+        err_.flush();
+    }
     Answer Ask(std::string_view text) override {
         Report(Cp932ToUtf8(text));
         return Answer::No;
@@ -110,6 +115,8 @@ struct ConvertCommand {
     bool rdw = false;
     std::optional<std::string> outputEncoding;
     bool bom = false;
+    bool keepControls = false;
+    std::optional<std::string> gaijiTable;  // a native path
 };
 
 struct ParsedLine {
@@ -210,10 +217,14 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 parsed.convert.rdw = true;
             } else if (arg == "--bom") {
                 parsed.convert.bom = true;
+            } else if (arg == "--keep-controls") {
+                parsed.convert.keepControls = true;
             } else if (std::string value; OptionValue(args, i, "--input", value, error)) {
                 parsed.convert.inputCodePage = value;
             } else if (OptionValue(args, i, "--output-encoding", value, error)) {
                 parsed.convert.outputEncoding = value;
+            } else if (OptionValue(args, i, "--gaiji", value, error)) {
+                parsed.convert.gaijiTable = value;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
@@ -240,6 +251,10 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 " (text, ebcdic-930, ebcdic-939, ebcdic-1390, ebcdic-1399 or ebcdic-037)";
     } else if (parsed.convert.outputEncoding && !KnownOutputEncoding(*parsed.convert.outputEncoding)) {
         error = "unknown output encoding " + *parsed.convert.outputEncoding + " (shift_jis or utf-8)";
+    } else if (parsed.convert.gaijiTable &&
+               Cp932ToUtf8(Utf8ToCp932(*parsed.convert.gaijiTable)) != *parsed.convert.gaijiTable) {
+        // The settings hold the table's name in Shift_JIS.
+        error = "--gaiji: the file name has characters that Shift_JIS lacks: " + *parsed.convert.gaijiTable;
     }
     return parsed;
 }
@@ -360,6 +375,8 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     if (command.rdw) settings.VariableRecords = true;
     if (command.outputEncoding) settings.OutputEncoding = *command.outputEncoding;
     if (command.bom) settings.Utf8Bom = true;
+    if (command.keepControls) settings.KeepControlChars = true;
+    if (command.gaijiTable) settings.GaijiTable = Utf8ToCp932(*command.gaijiTable);
     if (command.redefines == "first") settings.RedefinesFirst = true;
     HeaderRowsState headers;
     BatchOutputs batch;
@@ -432,7 +449,8 @@ int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream&
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
-        "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
+        "                    [--input CODEPAGE [--rdw] [--keep-controls]] [--gaiji FILE]\n"
+        "                    [--output-encoding ENCODING [--bom]]\n"
         "                    [--records FIRST:COUNT] DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
@@ -463,6 +481,18 @@ const std::string& UsageText() {
         "                     fields (5C3, S9C, S9C4, 9C5) are read from the data file itself\n"
         "  --rdw              with --input: variable records, each led by a 4-byte record\n"
         "                     descriptor word (RECFM V/VB)\n"
+        "  --keep-controls    with --input: control characters (C0, DEL, C1) of text fields\n"
+        "                     stay as decoded; by default each becomes a blank and they are\n"
+        "                     counted in one warning. Kept, a CSV value holding CR, LF, a quote\n"
+        "                     or a comma is quoted (RFC 4180); the text file shows CR and LF\n"
+        "                     as blanks, so no record splits a line\n"
+        "  --gaiji FILE       the table of user-defined characters (gaiji), UTF-8, one code a\n"
+        "                     line: the EBCDIC code (4 hex digits), then the Shift_JIS code\n"
+        "                     (4 hex digits) and/or the Unicode character(s) (or U+XXXX); lines\n"
+        "                     starting with # are comments. A text transfer's user-defined JIS\n"
+        "                     rows take the lines of the EBCDIC codes at the same places.\n"
+        "                     Without it the user-defined area X'6941'.. is code page 932's\n"
+        "                     X'F040'..X'F9FC' (U+E000..U+E757), in order\n"
         "  --output-encoding ENCODING\n"
         "                     shift_jis (the default) or utf-8 for the three files written; with\n"
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
@@ -472,8 +502,8 @@ const std::string& UsageText() {
         "                     more (default: text, which ends with the record length)\n"
         "  -h, --help         show this text\n"
         "\n"
-        "These four options override the Encoding section of the settings file\n"
-        "(InputCodePage, VariableRecords, OutputEncoding, Utf8Bom).\n"
+        "These options override the Encoding section of the settings file (InputCodePage,\n"
+        "VariableRecords, KeepControlChars, GaijiTable, OutputEncoding, Utf8Bom).\n"
         "\n"
         "The outputs are written under temporary names and replace the earlier ones only\n"
         "when the whole file has been converted. No output may replace an input (data file,\n"
@@ -487,6 +517,9 @@ const std::string& UsageText() {
         "The layout command prints what is made of a COPY clause or a layout file, without\n"
         "converting: one line per field with its offset, width in bytes, layout entry and\n"
         "header name, then (as text) the record length.\n"
+        "\n"
+        "Warnings (control characters made blanks, user-defined codes without a character)\n"
+        "are written to standard error too, but leave the exit status 0.\n"
         "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown, a file was not converted or standard output could not be written; 2 the\n"

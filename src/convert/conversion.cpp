@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/cp932.h"
@@ -13,6 +15,7 @@
 #include "common/textfile.h"
 #include "convert/ebcdic.h"
 #include "convert/nkf.h"
+#include "convert/record_messages.h"
 #include "convert/render.h"
 
 namespace mirotaba {
@@ -109,34 +112,81 @@ void WrappedSpans(std::string_view record, const std::vector<KanjiSpan>& spans, 
     }
 }
 
-// Converts the spans of a record in place, from the last to the first.
-void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spans) {
+// The user's table of user-defined characters for a text transfer: JIS code to Shift_JIS code
+// ("" for none: the geta mark, counted).
+struct JisGaiji {
+    std::unordered_map<uint32_t, std::string> codes;
+    uint64_t missing = 0;
+    std::vector<std::pair<size_t, std::string_view>> found;  // per span: offset, code
+};
+
+// Converts the spans of a record in place, from the last to the first; the user's table, when
+// there is one, over the codes of its JIS rows.
+void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spans,
+                  JisGaiji* gaiji = nullptr) {
     for (size_t k = spans.size(); k-- > 0;) {
         size_t begin = 0;
         size_t end = 0;
-        if (SpanBytes(spans[k], length, begin, end)) nkf::ConvertSpanInPlace(record + begin, end - begin);
+        if (!SpanBytes(spans[k], length, begin, end)) continue;
+        if (gaiji != nullptr) {
+            gaiji->found.clear();
+            for (size_t i = begin; i + 1 < end; i += 2) {
+                const uint32_t pair = static_cast<uint32_t>(static_cast<unsigned char>(record[i])) << 8 |
+                                      static_cast<unsigned char>(record[i + 1]);
+                const auto it = gaiji->codes.find(pair);
+                if (it != gaiji->codes.end()) gaiji->found.emplace_back(i, it->second);
+            }
+        }
+        nkf::ConvertSpanInPlace(record + begin, end - begin);
+        if (gaiji == nullptr) continue;
+        for (const auto& [at, code] : gaiji->found) {
+            if (code.size() == 2) {
+                std::memcpy(record + at, code.data(), 2);
+            } else {
+                std::memcpy(record + at, kGetaMark, 2);
+                ++gaiji->missing;
+            }
+        }
     }
 }
 
-// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8.
+// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8, with the characters
+// of the record's stand-ins when the source gives them.
 class OutputLines {
   public:
-    OutputLines(io::OutputFile* file, bool utf8) : file_(file), utf8_(utf8) {}
+    OutputLines(io::OutputFile* file, bool utf8, const RecordSource& source)
+        : file_(file), utf8_(utf8), source_(source) {}
     void WriteLine(std::string_view line) {
         if (!utf8_) {
             file_->WriteLine(line);
             return;
         }
         utf8Line_.clear();
-        AppendCp932AsUtf8(utf8Line_, line);
+        const std::vector<std::string_view>* characters = source_.StandIns();
+        if (characters != nullptr && !characters->empty()) {
+            AppendWithStandInsAsUtf8(utf8Line_, line, *characters);
+        } else {
+            AppendCp932AsUtf8(utf8Line_, line);
+        }
         file_->WriteLine(utf8Line_);
     }
 
   private:
     io::OutputFile* file_;
     bool utf8_;
+    const RecordSource& source_;
     std::string utf8Line_;
 };
+
+// A record as a line of the text file: a CR or LF of its own (kept control characters) as a
+// blank, so that no record splits a line.
+std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy) {
+    if (!lineBreaks || record.find_first_of("\r\n") == std::string_view::npos) return record;
+    copy.assign(record);
+    std::replace(copy.begin(), copy.end(), '\r', ' ');
+    std::replace(copy.begin(), copy.end(), '\n', ' ');
+    return copy;
+}
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -327,8 +377,20 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (settings.NeedEqFile) written.push_back(names.eq);
     std::vector<std::string> read = inputs;
     read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    if (!settings.GaijiTable.empty()) read.push_back(Cp932ToUtf8(settings.GaijiTable));
     const std::string clash = OutputClashMessage(written, read);
     if (!clash.empty()) return refuse(clash);
+
+    // The user's table of user-defined characters, for the JIS codes of a text transfer.
+    std::unique_ptr<JisGaiji> gaiji;
+    if (reader.KanjiAsJis() && !settings.GaijiTable.empty()) {
+        try {
+            gaiji = std::make_unique<JisGaiji>();
+            gaiji->codes = JisUserCodes(LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable)));
+        } catch (const AppError& e) {
+            return refuse(e.what());
+        }
+    }
 
     io::OutputFile* textOut = nullptr;
     io::OutputFile* csvOut = nullptr;
@@ -342,9 +404,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
     const bool utf8 = OutputIsUtf8(settings);
-    OutputLines textLines(textOut, utf8);
-    OutputLines csvLines(csvOut, utf8);
-    OutputLines eqLines(eqOut, utf8);
+    OutputLines textLines(textOut, utf8, reader);
+    OutputLines csvLines(csvOut, utf8, reader);
+    OutputLines eqLines(eqOut, utf8, reader);
     if (utf8 && settings.Utf8Bom) {
         csvOut->Write(kUtf8Bom);
         if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
@@ -362,8 +424,10 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     // The main pass reads the lines that the count has checked, and no others: a file that
     // changes meanwhile is not converted in part.
     reader.StartAt(start, range.first - 1);
-    RecordRenderer renderer(table, settings, settings.NeedEqFile);
+    const bool lineBreaks = reader.LineBreaksInRecords();
+    RecordRenderer renderer(table, settings, settings.NeedEqFile, lineBreaks);
     std::string listing;
+    std::string textCopy;
     uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
@@ -380,11 +444,17 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         const bool list = listed < settings.DisplayLineNum;
         if (list && settings.ShowKanjiStr)
             WrappedSpans(std::string_view(record, length), table.spans, listing);
-        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans);
+        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans, gaiji.get());
         const std::string_view converted(record, length);
-        textLines.WriteLine(converted);
+        const std::string_view textLine = TextLine(converted, lineBreaks, textCopy);
+        textLines.WriteLine(textLine);
         if (list) {
-            window.Memo2.Add(settings.ShowKanjiStr ? std::string_view(listing) : converted);
+            const std::string_view shown = settings.ShowKanjiStr ? std::string_view(listing) : textLine;
+            if (reader.StandIns() != nullptr) {
+                window.Memo2.Add(StandInsAsSjis(shown));
+            } else {
+                window.Memo2.Add(shown);
+            }
             ++listed;
         }
         renderer.RenderRecordFields(converted);
@@ -400,6 +470,11 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     window.Memo2.SetModified(false);
     // Bytes at the end that made no record: the records before them stand converted.
     if (!reader.Leftover().empty()) window.ShowMessage(reader.Leftover());
+    if (gaiji != nullptr && gaiji->missing > 0) {
+        RecordMessages messages(window);
+        messages.GaijiMissing(gaiji->missing);
+        messages.Finish();
+    }
     return true;
 }
 
