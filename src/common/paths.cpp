@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <vector>
 
 #include "common/cp932.h"
@@ -66,6 +67,33 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     std::string result(path.substr(0, ExtensionPos(path)));
     result += ext;
     return result;
+}
+
+std::string FolderName(std::string_view path) {
+    std::string folder = ExtractFilePath(path);
+#ifdef _WIN32
+    const size_t root = folder.size() >= 2 && folder[1] == ':' ? 3 : 1;  // "Z:\\" or "\\"
+#else
+    const size_t root = 1;  // "/"
+#endif
+    while (folder.size() > root && IsPathSeparator(folder.back())) folder.pop_back();
+    if (!folder.empty()) return folder;
+#ifdef _WIN32
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (n == 0) return ".";
+        if (n < buffer.size()) return NarrowPath(std::wstring_view(buffer.data(), n));
+        buffer.resize(n);
+    }
+#else
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (errno != ERANGE) return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+#endif
 }
 
 std::string ExecutablePath() {
