@@ -71,29 +71,31 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
 
 std::string FolderName(std::string_view path) {
     std::string folder = ExtractFilePath(path);
-#ifdef _WIN32
-    const size_t root = folder.size() >= 2 && folder[1] == ':' ? 3 : 1;  // "Z:\\" or "\\"
-#else
-    const size_t root = 1;  // "/"
-#endif
-    while (folder.size() > root && IsPathSeparator(folder.back())) folder.pop_back();
     if (!folder.empty()) return folder;
 #ifdef _WIN32
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (n == 0) return ".";
-        if (n < buffer.size()) return NarrowPath(std::wstring_view(buffer.data(), n));
+        if (n == 0) return std::string(".") + kPathSeparator;
+        if (n < buffer.size()) {
+            folder = NarrowPath(std::wstring_view(buffer.data(), n));
+            break;
+        }
         buffer.resize(n);
     }
 #else
     std::vector<char> buffer(4096);
     for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
-        if (errno != ERANGE) return ".";
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            folder = buffer.data();
+            break;
+        }
+        if (errno != ERANGE) return std::string(".") + kPathSeparator;
         buffer.resize(buffer.size() * 2);
     }
 #endif
+    if (folder.empty() || !IsPathSeparator(folder.back())) folder += kPathSeparator;
+    return folder;
 }
 
 std::string ExecutablePath() {

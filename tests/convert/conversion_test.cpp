@@ -39,7 +39,7 @@ struct RunCase {
     std::vector<std::string> layout;
     std::optional<std::string> data;  // nullopt: the data file does not exist
     std::function<void(Scene&)> setUp;
-    std::vector<std::string> messages;  // UTF-8
+    std::vector<std::string> messages;  // UTF-8; {dir} is the folder
     std::optional<std::string> text;    // the SJIS text file; nullopt: no output file at all
     std::string status;                 // "" when the run leaves the status text as it was
     std::optional<std::vector<std::string>> listing = std::nullopt;
@@ -56,7 +56,9 @@ TEST_P(ConversionRun, WritesAndReports) {
     const std::string path = c.data ? scene.Data("D.txt", *c.data) : scene.dir.File("D.txt");
     scene.Convert(path);
 
-    EXPECT_EQ(scene.RunMessages(), c.messages);
+    std::vector<std::string> messages = c.messages;
+    for (std::string& m : messages) m = test::ExpandDir(m, scene.dir.Path());
+    EXPECT_EQ(scene.RunMessages(), messages);
     EXPECT_EQ(scene.window.model.Status(), c.status.empty() ? scene.statusBefore : Sjis(c.status));
     if (!c.text) {
         EXPECT_EQ(scene.Entries(), c.data ? kNoOutputs : std::vector<std::string>{});
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"zero_bytes", {"X2"}, "", {}, {"D.txt は空です"}, std::nullopt, ""},
         RunCase{"only_an_end_mark", {"X2"}, "\x1A", {}, {"D.txt は空です"}, std::nullopt, ""},
-        RunCase{"missing_file", {"X2"}, std::nullopt, {}, {"D.txt を開けません"}, std::nullopt, ""},
+        RunCase{"missing_file", {"X2"}, std::nullopt, {}, {"D.txt を開けません ({dir}: File not found)"}, std::nullopt, ""},
         RunCase{"layout_error_is_silent", {"X1O"}, "AB\r\n", {}, {}, std::nullopt, ""},
         RunCase{"no_layout_lines", {}, "AB\r\n", {}, {"桁数設定がありません"}, std::nullopt, ""},
         RunCase{"last_line_one_byte_shorter",
@@ -317,7 +319,7 @@ TEST(MakeSaveSubdir, GivesTheFolderBesideTheDataFile) {
 struct FailureCase {
     const char* name;
     std::function<void(Scene&)> setUp;
-    std::string message;               // UTF-8
+    std::string message;               // UTF-8; {dir} is the folder
     std::vector<std::string> entries;  // everything in the folder afterwards
 };
 
@@ -330,7 +332,7 @@ TEST_P(CreationFailure, StopsWithTheOutputsName) {
     c.setUp(scene);
     const std::string data = scene.Data("D.txt", "AB\r\n");
     scene.Convert(data);
-    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{test::ExpandDir(c.message, scene.dir.Path())});
     EXPECT_EQ(scene.Entries(), c.entries);
     EXPECT_EQ(ReadFile(data), "AB\r\n");
     EXPECT_EQ(scene.window.model.Status(), scene.statusBefore);
@@ -346,11 +348,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"csv_file_is_a_folder",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("D-SJIS.csv")); },
-                    "D-SJIS.csv を開けません",
+                    "D-SJIS.csv を開けません ({dir}: Is a folder)",
                     {"D-SJIS.csv", "D.txt"}},
         FailureCase{"eq_file_cannot_be_created",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("EQ-D-SJIS.csv")); },
-                    "EQ-D-SJIS.csv を開けません",
+                    "EQ-D-SJIS.csv を開けません ({dir}: Is a folder)",
                     {"D.txt", "EQ-D-SJIS.csv"}},
         FailureCase{"text_file_would_be_the_data_file",
                     [](Scene& s) { Subfolders(s.settings, ".", "c", "e", false); },
@@ -385,7 +387,8 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
                 EXPECT_THROW(scene.Convert(data), FileError);
             } else {
                 scene.Convert(data);
-                EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt を開けません"});
+                EXPECT_EQ(scene.RunMessages(),
+                          std::vector<std::string>{"D.txt を開けません (" + scene.dir.Path() + ": Input/output error)"});
                 EXPECT_EQ(scene.Entries(), kNoOutputs);
             }
         }
