@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -359,6 +361,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "D.txt は入力ファイル D.txt を置き換えるため作成できません",
                     {"D.txt", "c", "e"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run that waits for another run's commit into its folder says so in the status, once; its own
+// status comes back when it goes on, and its outputs are then in place. The other run here holds
+// the folder for a second.
+TEST(ConversionRun, WaitingForAnotherRunsCommitIsShown) {
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merge" : "plain");
+        Scene scene;
+        scene.window.ops.keepStatusHistory = true;
+        std::string data;
+        if (merge) {
+            scene.Layout({"X1", "3C3"});
+            data = scene.Data("P.txt", "A??\r\n");
+            scene.Data("P.bin", "A\x12\x3C");
+        } else {
+            scene.Layout({"X2"});
+            data = scene.Data("D.txt", "AB\r\n");
+        }
+        std::optional<io::FolderLock> other;
+        other.emplace(scene.dir.Path());
+        std::thread release([&other] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            other.reset();
+        });
+        if (merge) {
+            scene.Merge(data);
+        } else {
+            scene.Convert(data);
+        }
+        release.join();
+        EXPECT_TRUE(scene.RunMessages().empty());
+        const std::string waiting = LockWaitText(scene.dir.Path());
+        EXPECT_EQ(Cp932ToUtf8(waiting), scene.dir.Path() + " の書き込みを待っています");
+        const std::vector<std::string>& history = scene.window.ops.statusHistory;
+        const auto at = std::find(history.begin(), history.end(), waiting);
+        ASSERT_NE(at, history.end());
+        ASSERT_NE(at, history.begin());
+        EXPECT_EQ(std::count(history.begin(), history.end(), waiting), 1);
+        EXPECT_EQ(history.back(), *(at - 1));
+        EXPECT_TRUE(io::FileExists(scene.dir.File(merge ? "SJIS-P.txt" : "SJIS-D.txt")));
+    }
+}
 
 // A read or write failure while the records are converted ends the run with the file error;
 // in the input check it is the message about the data file.
