@@ -1,14 +1,22 @@
-// The desktop program itself, started off screen, ended by the signals that end the command-line
-// tool: it removes the temporaries of a run and ends with 128 + the signal's number as the tool
-// does, instead of dying by the signal.
+// How a run of the window goes on and ends: it shows what it waits for while another run commits
+// into its folder; the program itself, started off screen, is ended by the signals that end the
+// command-line tool as the tool is (its temporaries removed, 128 + the signal's number), instead of
+// dying by the signal.
 
+#include <QLabel>
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "common/fileio.h"
 #include "gui_test_support.h"
 
 using namespace mirotaba;
@@ -31,10 +39,33 @@ bool Catches(qint64 pid, int signal) {
 
 }  // namespace
 
-class ProgramSignalsTest : public QObject {
+class WindowRunTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The status bar shows the wait at once (the last count was painted just before), and the
+    // count again when the run has gone on.
+    void waitingForAnotherRunIsShown() {
+        test::TempDir dir;
+        const std::string data = test::PutSample(dir, "orders.dat");
+        test::PutSample(dir, "orders.txt");  // its COPY clause
+        auto window = test::OpenWindow(dir);
+        std::optional<io::FolderLock> other;
+        other.emplace(dir.Path());
+        std::thread release([&other] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            other.reset();
+        });
+        window->paintedStatus.clear();
+        test::Drop(*window, {test::FileUrl(data)});
+        release.join();
+        const QString waiting = QString::fromStdString(dir.Path()) + QStringLiteral(" の書き込みを待っています");
+        QCOMPARE(std::count(window->paintedStatus.begin(), window->paintedStatus.end(), waiting), 1);
+        QCOMPARE(window->StatusPanel()->text(), QStringLiteral("5/5"));
+        QVERIFY(window->messages.empty());
+        QVERIFY(std::filesystem::exists(dir.File("SJIS-orders.txt")));
+    }
+
     void endsAsTheCommandLineDoes_data() {
         QTest::addColumn<int>("signal");
 #ifndef _WIN32
@@ -65,5 +96,5 @@ class ProgramSignalsTest : public QObject {
     }
 };
 
-MIROTABA_GUI_TEST_MAIN(ProgramSignalsTest)
-#include "program_signals_test.moc"
+MIROTABA_GUI_TEST_MAIN(WindowRunTest)
+#include "window_run_test.moc"
