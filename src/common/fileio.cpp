@@ -710,7 +710,8 @@ public:
             waiting(folder);
         };
         for (size_t i = 0; i < known.size(); ++i) {
-            if (i > 0 && known[i].device == known[i - 1].device && known[i].inode == known[i - 1].inode) continue;
+            if (i > 0 && known[i].device == known[i - 1].device && known[i].inode == known[i - 1].inode)
+                continue;
             locks_.push_back(std::make_unique<FolderLock>(*known[i].name, once));
         }
     }

@@ -351,7 +351,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
 
     OutputNames names;
     std::string noFolder;
-    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names, true, &noFolder)) return refuse(noFolder);
+    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names, true, &noFolder))
+        return refuse(noFolder);
 
     // No output may replace a file the run reads, nor another output.
     std::vector<std::string> written = alsoWritten;

@@ -322,16 +322,25 @@ TEST(Convert, PipesAndDevicesAtOutputNamesAreRefused) {
 #else
     struct Case {
         const char* name;
-        std::vector<std::string> pipes;                             // named pipes made first
-        std::vector<std::pair<std::string, std::string>> links;     // name and what it names
+        std::vector<std::string> pipes;                          // named pipes made first
+        std::vector<std::pair<std::string, std::string>> links;  // name and what it names
         std::string layout;
         std::string err;  // after the data file's path
     };
-    for (const Case& c : {Case{"csv_file_is_a_pipe", {"small-SJIS.csv"}, {}, "l.cfg",
+    for (const Case& c : {Case{"csv_file_is_a_pipe",
+                               {"small-SJIS.csv"},
+                               {},
+                               "l.cfg",
                                "small-SJIS.csv は通常のファイルではありません"},
-                          Case{"eq_file_links_to_a_pipe", {"elsewhere"}, {{"EQ-small-SJIS.csv", "elsewhere"}}, "l.cfg",
+                          Case{"eq_file_links_to_a_pipe",
+                               {"elsewhere"},
+                               {{"EQ-small-SJIS.csv", "elsewhere"}},
+                               "l.cfg",
                                "EQ-small-SJIS.csv は通常のファイルではありません"},
-                          Case{"merged_file_is_a_pipe", {"small.tmp"}, {}, "p.cfg",
+                          Case{"merged_file_is_a_pipe",
+                               {"small.tmp"},
+                               {},
+                               "p.cfg",
                                "small.tmp は通常のファイルではありません"}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -343,13 +352,14 @@ TEST(Convert, PipesAndDevicesAtOutputNamesAreRefused) {
         for (const std::string& name : c.pipes) ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
         for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir.File(name));
         const auto before = test::FileNames(dir.Path());
-        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File(c.layout),
-                                     dir.File("small.txt")});
+        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout",
+                                     dir.File(c.layout), dir.File("small.txt")});
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, dir.File("small.txt") + ": " + c.err + "\n");
         EXPECT_EQ(test::FileNames(dir.Path()), before);
         for (const std::string& name : c.pipes) EXPECT_TRUE(std::filesystem::is_fifo(dir.File(name))) << name;
-        for (const auto& [name, target] : c.links) EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name))) << name;
+        for (const auto& [name, target] : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name))) << name;
     }
 #endif
 }
@@ -365,8 +375,8 @@ TEST(Convert, LongestNamesThatFitAreWritten) {
         WriteFile(dir.File("s.ini"), "[CSV]\r\nNeedEqFile=1\r\n");
         WriteFile(dir.File("l.cfg"), "X2\r\n");
         WriteFile(dir.File(base + ".txt"), "AB\r\n");
-        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"),
-                                     dir.File(base + ".txt")});
+        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout",
+                                     dir.File("l.cfg"), dir.File(base + ".txt")});
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(("EQ-" + base + "-SJIS.csv").size(), 255u);
@@ -408,8 +418,8 @@ TEST(Convert, WaitingForAnotherRunIsShown) {
     env.showProgress = true;
     int status = -1;
     std::thread run([&] {
-        status = cli::RunCli({"--settings", ws.File("settings.ini"), "convert", "--layout", ws.File("layout.cfg"),
-                              ws.File("D01.txt")},
+        status = cli::RunCli({"--settings", ws.File("settings.ini"), "convert", "--layout",
+                              ws.File("layout.cfg"), ws.File("D01.txt")},
                              out, err, env);
     });
     for (int i = 0; i < 1000 && errText.Get().find(waiting) == std::string::npos; ++i)
@@ -663,7 +673,8 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
 // its temporaries and exits with 130 or 143; the merged file of an earlier run stays. The program
 // is stopped at a known place: its first message goes to a pipe that is already full, while the
 // merged file is being written.
-void StoppedDuringAMerge(const std::function<std::optional<int>(test::InterruptibleProgram&)>& stop, int expected) {
+void StoppedDuringAMerge(const std::function<std::optional<int>(test::InterruptibleProgram&)>& stop,
+                         int expected) {
     Workspace ws;
     // One byte too many before the line end: the record length message.
     WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
@@ -704,7 +715,8 @@ TEST(Program, HangupLeavesTheEarlierFiles) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no SIGHUP; closing the console is Ctrl-Break's case";
 #else
-    StoppedDuringAMerge([](test::InterruptibleProgram& p) { return std::optional<int>(p.Signal(SIGHUP)); }, 129);
+    StoppedDuringAMerge([](test::InterruptibleProgram& p) { return std::optional<int>(p.Signal(SIGHUP)); },
+                        129);
 #endif
 }
 
@@ -740,7 +752,8 @@ TEST(Program, ClosedPipeLeavesNoTemporary) {
         ws.dir.Path());
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGPIPE);
-    for (const std::string& name : test::FileNames(ws.dir.Path())) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    for (const std::string& name : test::FileNames(ws.dir.Path()))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
     EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
 #endif
@@ -763,15 +776,15 @@ TEST(Program, FileSizeLimitIsAWriteError) {
     rlimit limit = before;
     limit.rlim_cur = 2048;
     ::setrlimit(RLIMIT_FSIZE, &limit);  // taken over by the program started now
-    const test::ProgramRun run =
-        test::RunProgram({MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "x.cfg",
-                          "big.txt", "small.txt"},
-                         ws.dir.Path(), "out.txt", "err.txt");
+    const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "--settings", "settings.ini",
+                                                   "convert", "--layout", "x.cfg", "big.txt", "small.txt"},
+                                                  ws.dir.Path(), "out.txt", "err.txt");
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")),
               "big.txt: Write error on \"SJIS-big.txt\". File too large.\n");
-    for (const std::string& name : test::FileNames(ws.dir.Path())) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    for (const std::string& name : test::FileNames(ws.dir.Path()))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     EXPECT_FALSE(test::Exists(ws.File("SJIS-big.txt")));
     EXPECT_EQ(ReadFile(ws.File("SJIS-small.txt")), "ABCDEFGHIJ\r\n");
 #endif
@@ -791,9 +804,9 @@ TEST(Program, CommitWaitsForEveryOutputFolder) {
     std::atomic<bool> done{false};
     test::ProgramRun run;
     std::thread program([&] {
-        run = test::RunProgram({MIROTABA_CLI_PROGRAM, "--settings", "sub.ini", "convert", "--layout", "layout.cfg",
-                                "D01.txt"},
-                               ws.dir.Path(), "out.txt", "err.txt");
+        run = test::RunProgram(
+            {MIROTABA_CLI_PROGRAM, "--settings", "sub.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
+            ws.dir.Path(), "out.txt", "err.txt");
         done = true;
     });
     // The program's temporaries stand in the last folder while it waits.
@@ -802,7 +815,8 @@ TEST(Program, CommitWaitsForEveryOutputFolder) {
             if (name.find(".tmp-") != std::string::npos) return true;
         return false;
     };
-    for (int i = 0; i < 3000 && !done && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !done && !waiting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(done);
     EXPECT_FALSE(test::Exists(ws.File("T/D01.txt")));

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -99,22 +99,25 @@ TEST(OutputSet, FailedCommitRemovesTheTemporaries) {
     }
 }
 
-
 // A failure anywhere in the swap puts the earlier set back: the folder holds the whole earlier
 // set (a file that had no earlier one is gone again), and neither temporaries nor kept files stay.
 TEST(OutputSet, FailedSwapPutsTheEarlierSetBack) {
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> fail;  // after the files were written, before the commit
-        std::string error;                          // {dir} is the folder
+        std::string error;                         // {dir} is the folder
     };
     std::optional<test::InjectedFault> fault;
     for (const Case& c :
          {Case{"second_rename",
-               [&](const TempDir&) { fault.emplace(test::Fault{io::Op::Rename, "/b.csv", 1, EIO}); },
+               [&](const TempDir&) {
+                   fault.emplace(test::Fault{io::Op::Rename, "/b.csv", 1, EIO});
+               },
                "Cannot replace file \"{dir}b.csv\". Input/output error"},
           Case{"last_rename",
-               [&](const TempDir&) { fault.emplace(test::Fault{io::Op::Rename, "/c.csv", 1, EXDEV}); },
+               [&](const TempDir&) {
+                   fault.emplace(test::Fault{io::Op::Rename, "/c.csv", 1, EXDEV});
+               },
                "Cannot replace file \"{dir}c.csv\". " + std::string(std::strerror(EXDEV))},
           // The last name taken by a folder meanwhile.
           Case{"folder_at_last_name",
@@ -368,7 +371,9 @@ int CommitInChild(const TempDir& dir, const std::function<int()>& atRename, int 
         set.Add(dir.File("b.csv")).WriteLine("new b");
         set.Add(dir.File("c.csv")).WriteLine("new c");
         int renames = 0;
-        io::SetFaultHook([&](io::Op op, const std::string&) { return op == io::Op::Rename && ++renames == nth ? atRename() : 0; });
+        io::SetFaultHook([&](io::Op op, const std::string&) {
+            return op == io::Op::Rename && ++renames == nth ? atRename() : 0;
+        });
         try {
             set.Commit();
         } catch (const FileError&) {
@@ -435,7 +440,8 @@ TEST(OutputSet, KillDuringTheSwapLosesNoEarlierFile) {
         ASSERT_TRUE(WIFSIGNALED(status));
         for (const char* name : {"a.txt", "b.csv"}) {
             const std::string now = ReadFile(dir.File(name));
-            EXPECT_TRUE(now == "old " + std::string(1, name[0]) || now == "new " + std::string(1, name[0]) + "\r\n")
+            EXPECT_TRUE(now == "old " + std::string(1, name[0]) ||
+                        now == "new " + std::string(1, name[0]) + "\r\n")
                 << name << ": " << now;
         }
         int kept = 0;

@@ -86,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"zero_bytes", {"X2"}, "", {}, {"D.txt は空です"}, std::nullopt, ""},
         RunCase{"only_an_end_mark", {"X2"}, "\x1A", {}, {"D.txt は空です"}, std::nullopt, ""},
-        RunCase{"missing_file", {"X2"}, std::nullopt, {}, {"D.txt を開けません ({dir}: File not found)"}, std::nullopt, ""},
+        RunCase{"missing_file",
+                {"X2"},
+                std::nullopt,
+                {},
+                {"D.txt を開けません ({dir}: File not found)"},
+                std::nullopt,
+                ""},
         RunCase{"layout_error_is_silent", {"X1O"}, "AB\r\n", {}, {}, std::nullopt, ""},
         RunCase{"no_layout_lines", {}, "AB\r\n", {}, {"桁数設定がありません"}, std::nullopt, ""},
         RunCase{"last_line_one_byte_shorter",
@@ -432,7 +438,8 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
             } else {
                 scene.Convert(data);
                 EXPECT_EQ(scene.RunMessages(),
-                          std::vector<std::string>{"D.txt を開けません (" + scene.dir.Path() + ": Input/output error)"});
+                          std::vector<std::string>{"D.txt を開けません (" + scene.dir.Path() +
+                                                   ": Input/output error)"});
                 EXPECT_EQ(scene.Entries(), kNoOutputs);
             }
         }

@@ -78,7 +78,8 @@ struct BadInput {
     std::function<void(Window&)> make;  // the inputs, in the window's folder
     std::vector<std::string> args;      // the program's command line, run in that folder
     int status;
-    std::string err;  // what the program writes to standard error (UTF-8; {dir} is the folder); "" with status 1: anything
+    std::string err;  // what the program writes to standard error (UTF-8; {dir} is the folder); "" with
+                      // status 1: anything
     std::function<void(Window&)> programDid;  // the files it left
     std::function<void(Window&)> window;      // the same input through the main window, with its checks
 };

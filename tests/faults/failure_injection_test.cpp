@@ -526,8 +526,9 @@ TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
         EXPECT_GE(fault.Struck(), 1) << "the fault never struck";
     }
 
-    EXPECT_EQ(s.ops.messages, c.message.empty() ? std::vector<std::string>{}
-                                                : std::vector<std::string>{ExpandDir(c.message, s.dir.Path())});
+    EXPECT_EQ(s.ops.messages, c.message.empty()
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{ExpandDir(c.message, s.dir.Path())});
     if (c.errorStart.empty()) {
         EXPECT_TRUE(s.ops.errors.empty()) << s.ops.errors.front().first;
     } else {
@@ -555,11 +556,12 @@ TEST(FailureInjectionCli, ReportsUnderTheFileAndGoesOn) {
         Fault fault;
         std::string err;  // {dir} is the folder
     };
-    for (const Case& c :
-         {Case{"disk_full",
-               {Op::Write, "/A-SJIS.csv", 1, ENOSPC},
-               "{dir}A.txt: Write error on \"{dir}A-SJIS.csv\". Disk full.\n"},
-          Case{"unreadable", {Op::Read, "/A.txt", 1, EIO}, "{dir}A.txt: A.txt を開けません ({dir}: Input/output error)\n"}}) {
+    for (const Case& c : {Case{"disk_full",
+                               {Op::Write, "/A-SJIS.csv", 1, ENOSPC},
+                               "{dir}A.txt: Write error on \"{dir}A-SJIS.csv\". Disk full.\n"},
+                          Case{"unreadable",
+                               {Op::Read, "/A.txt", 1, EIO},
+                               "{dir}A.txt: A.txt を開けません ({dir}: Input/output error)\n"}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir.File("layout.cfg"), "X2\r\n");

@@ -6,11 +6,10 @@
 #include <QLabel>
 #include <QProcess>
 #include <QtTest>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -59,7 +58,8 @@ class WindowRunTest : public QObject {
         window->paintedStatus.clear();
         test::Drop(*window, {test::FileUrl(data)});
         release.join();
-        const QString waiting = QString::fromStdString(dir.Path()) + QStringLiteral(" の書き込みを待っています");
+        const QString waiting =
+            QString::fromStdString(dir.Path()) + QStringLiteral(" の書き込みを待っています");
         QCOMPARE(std::count(window->paintedStatus.begin(), window->paintedStatus.end(), waiting), 1);
         QCOMPARE(window->StatusPanel()->text(), QStringLiteral("5/5"));
         QVERIFY(window->messages.empty());
