@@ -602,11 +602,11 @@ TEST(Convert, RangesOutsideTheFileOrMisspelt) {
     for (int i = 1; i <= 5; ++i) five += std::string(29, 'R') + std::to_string(i) + "\r\n";
     WriteFile(dir.File("F.txt"), five);
     WriteFile(dir.File("x.cfg"), "X30\r\n");
-    const CliOutcome far = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("x.cfg"),
+    const CliOutcome beyond = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("x.cfg"),
                                    "--records", "576460752303423491:1", dir.File("F.txt")});
-    EXPECT_EQ(far.status, 1);
-    EXPECT_EQ(far.err, dir.File("F.txt") + ": F.txt に 576460752303423491 番目のレコードがありません\n");
-    EXPECT_EQ(far.out, "");
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.err, dir.File("F.txt") + ": F.txt に 576460752303423491 番目のレコードがありません\n");
+    EXPECT_EQ(beyond.out, "");
     for (const char* range : {"0:5", "2", "1:0", "x:1", "1:-1", ":3"}) {
         const CliOutcome o = RunCli({"convert", "--layout", "l.cfg", "--records", range, "D.txt"});
         EXPECT_EQ(o.status, 2) << range;
