@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -385,18 +386,20 @@ TEST(ConversionRun, WaitingForAnotherRunsCommitIsShown) {
             scene.Layout({"X2"});
             data = scene.Data("D.txt", "AB\r\n");
         }
-        std::optional<io::FolderLock> other;
-        other.emplace(scene.dir.Path());
-        std::thread release([&other] {
+        // Held by a thread of its own: a Windows mutex lets its owner thread in again.
+        std::atomic<bool> held{false};
+        std::thread other([&] {
+            const io::FolderLock lock(scene.dir.Path());
+            held = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            other.reset();
         });
+        while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (merge) {
             scene.Merge(data);
         } else {
             scene.Convert(data);
         }
-        release.join();
+        other.join();
         EXPECT_TRUE(scene.RunMessages().empty());
         const std::string waiting = LockWaitText(scene.dir.Path());
         EXPECT_EQ(Cp932ToUtf8(waiting), scene.dir.Path() + " の書き込みを待っています");

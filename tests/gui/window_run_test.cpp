@@ -7,11 +7,11 @@
 #include <QProcess>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -49,15 +49,17 @@ class WindowRunTest : public QObject {
         const std::string data = test::PutSample(dir, "orders.dat");
         test::PutSample(dir, "orders.txt");  // its COPY clause
         auto window = test::OpenWindow(dir);
-        std::optional<io::FolderLock> other;
-        other.emplace(dir.Path());
-        std::thread release([&other] {
+        // Held by a thread of its own: a Windows mutex lets its owner thread in again.
+        std::atomic<bool> held{false};
+        std::thread other([&] {
+            const io::FolderLock lock(dir.Path());
+            held = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            other.reset();
         });
+        while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         window->paintedStatus.clear();
         test::Drop(*window, {test::FileUrl(data)});
-        release.join();
+        other.join();
         const QString waiting =
             QString::fromStdString(dir.Path()) + QStringLiteral(" の書き込みを待っています");
         QCOMPARE(std::count(window->paintedStatus.begin(), window->paintedStatus.end(), waiting), 1);
