@@ -370,8 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that waits for another run's commit into its folder says so in the status, once; its own
-// status comes back when it goes on, and its outputs are then in place. The other run here holds
-// the folder for a second.
+// status comes back when it goes on, and its outputs are then in place.
 TEST(ConversionRun, WaitingForAnotherRunsCommitIsShown) {
     for (const bool merge : {false, true}) {
         SCOPED_TRACE(merge ? "merge" : "plain");
@@ -386,12 +385,19 @@ TEST(ConversionRun, WaitingForAnotherRunsCommitIsShown) {
             scene.Layout({"X2"});
             data = scene.Data("D.txt", "AB\r\n");
         }
-        // Held by a thread of its own: a Windows mutex lets its owner thread in again.
+        // Held by a thread of its own (a Windows mutex lets its owner thread in again) until the
+        // run has closed its files and goes for the lock.
         std::atomic<bool> held{false};
+        std::atomic<bool> closed{false};
+        test::ScopedFaultHook hook([&closed](io::Op op, const std::string& path) {
+            if (op == io::Op::Flush && path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0) closed = true;
+            return 0;
+        });
         std::thread other([&] {
             const io::FolderLock lock(scene.dir.Path());
             held = true;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (int i = 0; i < 6000 && !closed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
         while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (merge) {

@@ -17,6 +17,7 @@
 
 #include "common/fileio.h"
 #include "gui_test_support.h"
+#include "support/fault_hook.h"
 
 using namespace mirotaba;
 
@@ -49,12 +50,19 @@ class WindowRunTest : public QObject {
         const std::string data = test::PutSample(dir, "orders.dat");
         test::PutSample(dir, "orders.txt");  // its COPY clause
         auto window = test::OpenWindow(dir);
-        // Held by a thread of its own: a Windows mutex lets its owner thread in again.
+        // Held by a thread of its own (a Windows mutex lets its owner thread in again) until the
+        // run has closed its files and goes for the lock.
         std::atomic<bool> held{false};
+        std::atomic<bool> closed{false};
+        test::ScopedFaultHook hook([&closed](io::Op op, const std::string& path) {
+            if (op == io::Op::Flush && path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0) closed = true;
+            return 0;
+        });
         std::thread other([&] {
             const io::FolderLock lock(dir.Path());
             held = true;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (int i = 0; i < 6000 && !closed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
         while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         window->paintedStatus.clear();
