@@ -523,8 +523,8 @@ const std::string& UsageText() {
         "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown, a file was not converted or standard output could not be written; 2 the\n"
-        "command line was wrong; 130 or 143 interrupted (SIGINT, SIGTERM), the outputs of\n"
-        "the file in hand left as they were.\n";
+        "command line was wrong; 130, 143 or 129 interrupted (SIGINT, SIGTERM, SIGHUP), the\n"
+        "outputs of the file in hand left as they were.\n";
     return text;
 }
 

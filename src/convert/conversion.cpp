@@ -1,6 +1,7 @@
 #include "convert/conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -200,6 +201,16 @@ std::string SettingAsFolderName(const std::string& setting) {
     return Cp932ToUtf8(setting);
 }
 
+// What the system said, after a message: " (folder: reason)".
+std::string SystemCause(const std::string& folder, int code) {
+    return " (" + PathToSjis(folder) + ": " + io::ErrorReason(code) + ")";
+}
+
+// "<name> を開けません (<folder>: <reason>)" for a file that could not be opened or created.
+std::string CannotOpenText(const std::string& path, int code) {
+    return PathToSjis(ExtractFileName(path)) + CannotOpenSuffix() + SystemCause(FolderName(path), code);
+}
+
 }  // namespace
 
 bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
@@ -207,7 +218,10 @@ bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
     char* text = nullptr;
     size_t length = 0;
     if (equalLengths && reader_.NextInPlace(text, length)) {
-        const uint64_t at = n * (static_cast<uint64_t>(length) + 2);
+        const uint64_t lineBytes = static_cast<uint64_t>(length) + 2;
+        // n lines past what any file holds: no offset to look at (the product would wrap).
+        if (n > UINT64_MAX / lineBytes) return false;
+        const uint64_t at = n * lineBytes;
         char end[2] = {};
         if (at < file_.Size()) {
             file_.Seek(at - 2);
@@ -235,7 +249,7 @@ std::string RangedPath(const std::string& dataPath, const RecordRange& range) {
 }
 
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
-                     bool createFolders) {
+                     bool createFolders, std::string* refusal) {
     const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
     std::string textDir;
     std::string csvDir;
@@ -245,9 +259,18 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     } else {
         auto subdir = [&](const std::string& setting) {
             const std::string name = SettingAsFolderName(setting);
-            if (createFolders) return MakeSaveSubdir(dataPath, name);
-            return ValidSubdirName(name) ? ExtractFilePath(dataPath) + name : std::string();
+            if (!ValidSubdirName(name)) {
+                if (refusal && refusal->empty()) *refusal = NoSubdirText();
+                return std::string();
+            }
+            if (!createFolders) return ExtractFilePath(dataPath) + name;
+            int code = 0;
+            std::string folder = MakeSaveSubdir(dataPath, name, &code);
+            if (folder.empty() && refusal && refusal->empty())
+                *refusal = NoSubdirText() + SystemCause(FolderName(dataPath) + name, code);
+            return folder;
         };
+        if (refusal) refusal->clear();
         textDir = subdir(settings.KanjiTextPath);
         csvDir = subdir(settings.CSVPath);
         if (settings.NeedEqFile) eqDir = subdir(settings.CSVWithEqualPath);
@@ -269,10 +292,15 @@ bool MakeOutputNames(const std::string& dataPath, const Settings& settings, Outp
     return true;
 }
 
-std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name) {
+std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name, int* error) {
     if (!ValidSubdirName(name)) return std::string();
     std::string folder = ExtractFilePath(dataPath) + name;
-    if (io::DirectoryExists(folder) || io::CreateDirectory(folder)) return folder;
+    if (io::DirectoryExists(folder)) return folder;
+    if (io::CreateDirectory(folder)) return folder;
+    const int code = errno;
+    // Made meanwhile by another run.
+    if (io::DirectoryExists(folder)) return folder;
+    if (error) *error = code;
     return std::string();
 }
 
@@ -283,6 +311,10 @@ std::string NotRegularFileText(const std::string& path) {
 std::string OutputClashMessage(const std::vector<std::string>& outputs,
                                const std::vector<std::string>& inputs) {
     auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
+    // A device or a pipe at an output name is refused before anything is written.
+    for (const std::string& output : outputs) {
+        if (io::NotRegularFile(output)) return NotRegularFileText(output);
+    }
     for (size_t i = 0; i < outputs.size(); ++i) {
         for (const std::string& input : inputs) {
             if (io::SameFile(outputs[i], input)) {
@@ -324,7 +356,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     };
 
     io::InputFile input;
-    if (input.TryOpen(recordsPath) != 0) return refuse(dataName + CannotOpenSuffix());
+    if (const int code = input.TryOpen(recordsPath)) return refuse(CannotOpenText(dataPath, code));
     // A pipe or a device cannot be read twice, and may never end.
     if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
     const std::unique_ptr<RecordSource> source =
@@ -358,8 +390,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         }
     } catch (const LineTooLongError& e) {
         return refuse(e.what());
-    } catch (const FileError&) {
-        return refuse(dataName + CannotOpenSuffix());
+    } catch (const FileError& e) {
+        return refuse(CannotOpenText(dataPath, e.code()));
     }
     if (total == 0 && range.first > 1) return refuse(NoSuchRecordText(dataPath, range.first));
     // Bytes that made no record are not an empty file.
@@ -368,7 +400,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     const bool toEnd = range.count == 0 || total < range.count;
 
     OutputNames names;
-    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names)) return refuse(NoSubdirText());
+    std::string noFolder;
+    if (!MakeOutputNames(RangedPath(dataPath, range), settings, names, true, &noFolder))
+        return refuse(noFolder);
 
     // No output may replace a file the run reads, nor another output.
     std::vector<std::string> written = alsoWritten;
@@ -396,8 +430,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     io::OutputFile* csvOut = nullptr;
     io::OutputFile* eqOut = nullptr;
     auto create = [&](io::OutputFile*& out, const std::string& path) {
-        if (outputs.TryAdd(path, out) == 0) return true;
-        refuse(PathToSjis(ExtractFileName(path)) + CannotOpenSuffix());
+        const int code = outputs.TryAdd(path, out);
+        if (code == 0) return true;
+        refuse(CannotOpenText(path, code));
         return false;
     };
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
@@ -485,7 +520,30 @@ void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
                      const RecordSourceMaker& makeSource) {
     io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource)) outputs.Commit();
+    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource))
+        CommitOutputs(context.window, outputs);
+}
+
+void CommitOutputs(WindowModel& window, io::OutputSet& outputs) {
+    // While another run commits into one of the folders, the status says what the run waits for;
+    // the status of the run comes back once it has gone on.
+    const std::string before = window.Status();
+    bool waited = false;
+    try {
+        outputs.Commit([&](const std::string& folder) {
+            waited = true;
+            window.SetStatus(LockWaitText(folder));
+        });
+    } catch (...) {
+        if (waited) window.SetStatus(before);
+        throw;
+    }
+    if (waited) window.SetStatus(before);
+}
+
+std::string LockWaitText(const std::string& folder) {
+    // The lock's folder ("dir/", "." for the current one) as messages name folders.
+    return PathToSjis(FolderName(folder == "." ? std::string() : folder)) + Sjis(" の書き込みを待っています");
 }
 
 bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {

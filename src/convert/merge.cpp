@@ -363,7 +363,7 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     merge.range = RecordRange{};
     merge.headerRows = context.headerRows && range.first == 1;
     if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs))
-        outputs.Commit();
+        CommitOutputs(window, outputs);
 }
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,

@@ -592,9 +592,11 @@ void MainWindow::StatusChanged(std::string_view status) {
     statusProgress_ = nextProgress_;
     nextProgress_.reset();
     statusShown_ = false;
+    // During a command counts come fast and may skip repaints; any other text (what the run waits
+    // for) is shown at once.
     if (!busy_) {
         PaintStatus(false);
-    } else if (!statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
+    } else if (!statusProgress_ || !statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
         PaintStatus(true);
     }
 }
