@@ -78,7 +78,7 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
     int i = 0;
     int64_t lineStart = 0;  // byte position of line i in the pane's text (lines joined by CR LF)
     for (; i < lineCount; ++i) {
-        const std::string& fullLine = pane.Line(i);
+        const std::string_view fullLine = pane.Line(i);
         if (fullLine.empty()) return;  // an empty line ends the layout; the status text stays
 
         const size_t index = static_cast<size_t>(i);
