@@ -38,7 +38,7 @@ for mb in "${sizes[@]}"; do
   { printf '[CSV]\n'; head -c "$bytes" /dev/zero | tr '\0' '\n'; } >"$dir/newlines.ini"
   # Layouts: only line ends (the layout ends at its first line), and "X1" fields to the end.
   head -c "$bytes" /dev/zero | tr '\0' '\n' >"$dir/newlines.cfg"
-  yes X1 | head -c "$bytes" >"$dir/fields.cfg"
+  yes X1 | head -c "$bytes" >"$dir/fields.cfg" || true  # yes ends by SIGPIPE
   for run in "newlines.ini:--settings $dir/newlines.ini convert --layout $dir/small.cfg" \
              "newlines.cfg:--settings $dir/empty.ini convert --layout $dir/newlines.cfg" \
              "fields.cfg:--settings $dir/empty.ini convert --layout $dir/fields.cfg"; do

@@ -75,6 +75,11 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
 
     const TextPane& pane = window.Memo1;
     const int lineCount = pane.Count();
+    // Room for an entry for each line up to the first empty one and the end marker, at once:
+    // growing by doubling would take up to twice the memory of a long layout.
+    int lines = 0;
+    while (lines < lineCount && !pane.Line(lines).empty()) ++lines;
+    table.entries.reserve(static_cast<size_t>(lines) + 1);
     int i = 0;
     int64_t lineStart = 0;  // byte position of line i in the pane's text (lines joined by CR LF)
     for (; i < lineCount; ++i) {

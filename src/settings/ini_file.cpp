@@ -127,14 +127,28 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
         content.erase(0, kUtf8Bom.size());
     }
     text_ = std::move(content);
+    IndexLines();
+}
+
+void IniFile::IndexLines() {
+    const std::string_view text = text_;
+    named_.clear();
+    for (size_t pos = 0; pos < text.size();) {
+        const LineSpan line = LineAt(text, pos);
+        const std::string_view lineText = line.Text(text);
+        std::string_view name;
+        size_t equals = 0;
+        if (ParseSection(lineText, name) || ParseKey(lineText, name, equals)) named_.push_back(pos);
+        pos = line.end;
+    }
 }
 
 IniFile::Position IniFile::Find(std::string_view section, std::string_view key) const {
     const std::string_view text = text_;
     Position at;
-    for (size_t pos = 0; pos < text.size();) {
+    // Only section and key lines count: the others are passed over.
+    for (const size_t pos : named_) {
         const LineSpan line = LineAt(text, pos);
-        pos = line.end;
         const std::string_view lineText = line.Text(text);
         std::string_view name;
         if (ParseSection(lineText, name)) {
@@ -242,6 +256,7 @@ void IniFile::Commit(std::string text) {
     }
     if (!written) throw AppError("Unable to write to " + PathToSjis(path_));
     text_ = std::move(text);
+    IndexLines();
 }
 
 }  // namespace mirotaba

@@ -13,8 +13,9 @@
 // added after the section's last key line; a missing section is added at the end of the text.
 // Every other byte of the file stays as it was, line ends included; added lines end with CR LF.
 //
-// The text is held as the file's bytes and its lines are found by reading it through, so that
-// a file of many short lines takes no more memory than its size.
+// The text is held as the file's bytes with the places of its section and key lines, so that a
+// file of many short lines takes little more memory than its size, and a search passes over
+// empty and comment lines at no cost.
 
 #include <cstdint>
 #include <string>
@@ -64,11 +65,14 @@ class IniFile {
     // The value of a key's line; false when the section or the key is missing.
     bool FindValue(std::string_view section, std::string_view key, std::string_view& value) const;
     void Commit(std::string text);
+    // Finds the section and key lines of the text.
+    void IndexLines();
 
     std::string path_;
     std::string head_;  // a UTF-8 byte order mark in front of the text, kept as it is
     std::string text_;  // the text up to the end mark
     std::string tail_;  // the end mark 0x1A and whatever follows it, kept as it is
+    std::vector<size_t> named_;  // where the section and key lines start in the text
     int readError_ = 0;  // errno of a failed read of an existing file, else 0
     std::string readErrorText_;
 };
