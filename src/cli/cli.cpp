@@ -282,10 +282,10 @@ bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings
 // Reads a COPY clause into the layout pane and the header rows as the COPY-clause command does;
 // false when the load ended with a message or an error (reported under the COPY clause's name).
 bool LoadCopybook(WindowModel& window, TerminalWindowOps& ops, Settings& settings, HeaderRowsState& headers,
-                  const std::string& copyPath) {
+                  const std::string& copyPath, std::vector<std::string>& nestedFiles) {
     ops.SetSubject(copyPath);
     try {
-        return LoadCopyClause(window, settings, headers, copyPath);
+        return LoadCopyClause(window, settings, headers, copyPath, &nestedFiles);
     } catch (const AppError& e) {
         ops.Report(ErrorLine(e));
         return false;
@@ -318,11 +318,12 @@ std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
 
 // Converts one data file with the parsed layout and the header rows; names the files written
 // on out when the conversion went through without a message. inputs: the files the layout and
-// the settings came from.
+// the settings came from; batchData: every data file of the command line, which no output of
+// any of them may replace, whether it is converted before or after.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                const RecordRange& range, const std::vector<std::string>& inputs, BatchOutputs& batch,
-                std::ostream& out) {
+                const RecordRange& range, const std::vector<std::string>& inputs,
+                const std::vector<std::string>& batchData, BatchOutputs& batch, std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
     const int reportedBefore = ops.Reported();
@@ -336,7 +337,11 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
         if (GoesThroughMerge(table, settings)) planned.push_back(ChangeFileExt(namedPath, ".tmp"));
-        const std::string clash = BatchClash(batch, dataPath, planned);
+        std::string clash;
+        for (const std::string& path : planned) {
+            if (clash.empty()) clash = OutputClashMessage({path}, batchData);
+        }
+        if (clash.empty()) clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);
             return;
@@ -361,16 +366,23 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     WindowModel window(ops);
 
     // The settings: an explicit settings file must exist; a missing default one gives the
-    // defaults, as it does for the window.
+    // defaults, as it does for the window. One that is there but cannot be read whole stops
+    // the run: its defaults would put the outputs elsewhere.
     const std::string settingsPath =
         command.settingsPath.empty() ? env.defaultSettingsPath : command.settingsPath;
+    const IniFile ini(settingsPath);
+    if (!ini.ReadErrorText().empty()) {
+        ops.SetSubject(settingsPath);
+        ops.Report(Cp932ToUtf8(ErrorBoxText(ini.ReadErrorText())));
+        return kExitFailed;
+    }
     if (!command.settingsPath.empty() && !io::FileExists(settingsPath)) {
         ops.SetSubject(settingsPath);
         ops.Report(Cp932ToUtf8(ErrorBoxText(io::ErrorText(io::Op::Open, settingsPath, ENOENT))));
         return kExitFailed;
     }
     Settings settings;
-    LoadSettings(IniFile(settingsPath), settings);
+    LoadSettings(ini, settings);
     if (command.inputCodePage) settings.InputCodePage = *command.inputCodePage;
     if (command.rdw) settings.VariableRecords = true;
     if (command.outputEncoding) settings.OutputEncoding = *command.outputEncoding;
@@ -395,9 +407,12 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
                 continue;
             }
             FieldTable layout;
-            if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
+            std::vector<std::string> inputs = {settingsPath, copyPath};
+            std::vector<std::string> nested;
+            if (!LoadCopybook(window, ops, settings, headers, copyPath, nested)) continue;
             if (!ParseLayoutPane(window, ops, settings, headers, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
+            inputs.insert(inputs.end(), nested.begin(), nested.end());
+            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, command.dataPaths,
                        batch, out);
         }
         ops.EndProgressLine();
@@ -407,8 +422,9 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     // One layout for every data file: a layout file loaded as the layout pane loads it, or a
     // COPY clause read as the COPY-clause command reads it (its header rows head the CSV files).
     FieldTable layout;
+    std::vector<std::string> nested;  // the files the COPY clause's COPY statements read
     if (!command.copybookPath.empty()) {
-        if (!LoadCopybook(window, ops, settings, headers, command.copybookPath)) return kExitFailed;
+        if (!LoadCopybook(window, ops, settings, headers, command.copybookPath, nested)) return kExitFailed;
     } else {
         ops.SetSubject(command.layoutPath);
         try {
@@ -424,10 +440,12 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
         return kExitFailed;
     }
 
-    const std::vector<std::string> inputs = {
-        settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
+    std::vector<std::string> inputs = {settingsPath,
+                                       command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
+    inputs.insert(inputs.end(), nested.begin(), nested.end());
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, batch, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, command.dataPaths,
+                   batch, out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -507,10 +525,13 @@ const std::string& UsageText() {
         "\n"
         "The outputs are written under temporary names and replace the earlier ones only\n"
         "when the whole file has been converted. No output may replace an input (data file,\n"
-        "binary transfer, layout, COPY-clause or settings file), another output, or an output\n"
-        "of an earlier data file of the same command line. A data file must be a regular\n"
-        "file with lines of at most 16 MiB (16777216 bytes); layout, COPY-clause and settings\n"
-        "files are read whole, up to 64 MiB.\n"
+        "binary transfer, layout, COPY-clause or settings file, a file a COPY statement of the\n"
+        "COPY clause read, any data file of the command line), another output, or an output\n"
+        "of an earlier data file of the same command line. A data file or binary transfer\n"
+        "that changes while it is converted leaves the earlier outputs. A data file must be a\n"
+        "regular file with lines of at most 16 MiB (16777216 bytes); layout, COPY-clause and\n"
+        "settings files are read whole, up to 64 MiB; a settings file that is there but cannot\n"
+        "be read whole stops the run.\n"
         "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"

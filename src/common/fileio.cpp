@@ -489,6 +489,46 @@ std::string ErrorText(Op op, const std::string& path, int code) {
     return ErrorReason(code);
 }
 
+namespace {
+
+// ---- Stamps: what tells one state of a file from another.
+
+#ifdef _WIN32
+FileStamp StampOfHandle(HANDLE h) {
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(h, &info)) return stamp;
+    stamp.known = true;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // In 100-nanosecond ticks.
+    const uint64_t ticks = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime;
+    stamp.modifiedSeconds = static_cast<int64_t>(ticks / 10000000);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(ticks % 10000000) * 100;
+    return stamp;
+}
+#else
+FileStamp StampOfStatus(const struct stat& st) {
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+#endif
+
+}  // namespace
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.known == b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
 // ---- InputFile
 
 InputFile::InputFile(const std::string& path) {
@@ -533,6 +573,16 @@ uint64_t InputFile::Size() const {
     FileStatus st{};
     if (fd_ < 0 || StatOpen(fd_, st) != 0) return 0;
     return static_cast<uint64_t>(st.st_size);
+}
+
+FileStamp InputFile::Stamp() const {
+    if (fd_ < 0) return FileStamp{};
+#ifdef _WIN32
+    return StampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)));
+#else
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? StampOfStatus(st) : FileStamp{};
+#endif
 }
 
 void InputFile::Close() {
@@ -907,6 +957,22 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
 bool FileExists(const std::string& path) {
     FileStatus st{};
     return StatPath(path, st) == 0 && !IsDir(st);
+}
+
+FileStamp StampOf(const std::string& path) {
+#ifdef _WIN32
+    // No access is asked for: the stamp of a file another program holds open is read too.
+    const HANDLE h =
+        ::CreateFileW(StatusName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FileStamp{};
+    const FileStamp stamp = StampOfHandle(h);
+    ::CloseHandle(h);
+    return stamp;
+#else
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? StampOfStatus(st) : FileStamp{};
+#endif
 }
 
 bool IsReadOnlyFile(const std::string& path) {

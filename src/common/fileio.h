@@ -14,6 +14,20 @@
 
 namespace mirotaba::io {
 
+// One state of a file: which file it is, its size and when it was last written (to the
+// nanosecond where the system keeps it; on Windows to 100 ns). A file rewritten, cut short or
+// replaced by another under its name has another stamp.
+struct FileStamp {
+    bool known = false;  // false when the file could not be asked
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+};
+bool operator==(const FileStamp& a, const FileStamp& b);
+inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
+
 enum class Op { Open, Create, Read, Write, Flush, Rename, CreateDir };
 
 // Test seam: when a hook is set it is asked before each operation; a non-zero errno value
@@ -43,6 +57,8 @@ public:
     void Rewind();
     void Seek(uint64_t offset);  // the next read starts at byte offset
     uint64_t Size() const;
+    // The open file's stamp (unknown when none is open).
+    FileStamp Stamp() const;
     void Close();
     const std::string& Path() const { return path_; }
 
@@ -180,6 +196,8 @@ std::string ReadWholeFile(const std::string& path);
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);       // a file, not a folder
+// The stamp of the file a name reaches now, after following links (unknown when there is none).
+FileStamp StampOf(const std::string& path);
 // A file that exists and that the program may not change: no write permission at all (a
 // read-only file on Windows), or none for this user.
 bool IsReadOnlyFile(const std::string& path);

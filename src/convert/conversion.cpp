@@ -308,6 +308,10 @@ std::string NotRegularFileText(const std::string& path) {
     return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
 }
 
+std::string ChangedDuringRunText(const std::string& path) {
+    return PathToSjis(ExtractFileName(path)) + ChangedSuffix();
+}
+
 std::string OutputClashMessage(const std::vector<std::string>& outputs,
                                const std::vector<std::string>& inputs) {
     auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
@@ -359,6 +363,8 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (const int code = input.TryOpen(recordsPath)) return refuse(CannotOpenText(dataPath, code));
     // A pipe or a device cannot be read twice, and may never end.
     if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
+    // The file as the run found it: a rewrite of the same size shows in its stamp alone.
+    const io::FileStamp stamp = input.Stamp();
     const std::unique_ptr<RecordSource> source =
         makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
     RecordSource& reader = *source;
@@ -497,7 +503,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
     }
     if (count > 0) window.SetProgress(count, total);
-    if (changed || lines != total) {
+    if (changed || lines != total || io::StampOf(recordsPath) != stamp) {
         window.ShowMessage(dataName + ChangedSuffix());
         return false;
     }

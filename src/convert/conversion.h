@@ -79,6 +79,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);
 
+// The message for an input that was written, cut short or replaced while it was converted.
+std::string ChangedDuringRunText(const std::string& path);
+
 // The message that refuses outputs of which one is held by something else than a regular file
 // or a folder (a device, a pipe: NotRegularFileText), or would replace one of the inputs or
 // another output (the same file after following links); "" when every output is a file of its

@@ -496,7 +496,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     b.Height = outer.height();
     form_->FormClose();
     try {
-        IniFile(form_->SettingsFileName()).WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
+        IniFile ini(form_->SettingsFileName());
+        // A settings file that cannot be read whole was reported at the start and is left alone.
+        if (ini.ReadErrorText().empty()) ini.WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
     } catch (const std::exception& e) {
         form_->ShowErrorBox(e.what());
     }

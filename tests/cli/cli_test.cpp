@@ -293,6 +293,24 @@ TEST(Convert, NoOutputReplacesAnInput) {
          {"--layout", "l.cfg", "A.dat"},
          "A.csv",
          "A.dat: A.csv は入力ファイル A.csv を置き換えるため作成できません\n"},
+        // A COPY file that the COPY clause's own COPY statement reads is an input too.
+        {"nested_copy_file_is_the_text_output",
+         {{"s.ini", "[General]\r\nResolveNestedCopy=1\r\n"},
+          {"D.dat", "AB\r\n"},
+          {"D.txt", "01 R.\r\n    COPY SJIS-D.\r\n"},
+          {"SJIS-D.txt", "05 F PIC X(2).\r\n"}},
+         {"D.dat"},
+         "s.ini",
+         "D.dat: SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません\n"},
+        {"file_of_a_nested_copy_is_the_csv_output",
+         {{"s.ini", "[General]\r\nResolveNestedCopy=1\r\n"},
+          {"D.dat", "AB\r\n"},
+          {"c.cpy", "01 R.\r\n    COPY M.\r\n"},
+          {"M.cpy", "    COPY D-SJIS.csv.\r\n"},
+          {"D-SJIS.csv", "05 F PIC X(2).\r\n"}},
+         {"--copybook", "c.cpy", "D.dat"},
+         "s.ini",
+         "D.dat: D-SJIS.csv は入力ファイル D-SJIS.csv を置き換えるため作成できません\n"},
         {"layout_file_is_the_merged_file",
          {{"s.ini", ""}, {"Y.dat", packedText}, {"Y.bin", packedBinary}, {"Y.tmp", packedLayout}},
          {"--layout", "Y.tmp", "Y.dat"},
@@ -461,8 +479,7 @@ TEST(Convert, OutputsThatAreOneFileThroughALinkAreRefused) {
 }
 
 // Two data files of one command line whose outputs are the same files: the later one is refused
-// with the name of the earlier one, whose outputs stay; so is a data file that an earlier one's
-// output has replaced.
+// with the name of the earlier one, whose outputs stay.
 TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
     struct Case {
         const char* name;
@@ -476,10 +493,7 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
               {"SALES.D0101", "SALES.D0102"},
               "SALES.D0102: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルと同じため変換しません\n",
               "AB\r\n"},
-          Case{"input_written_before",
-               {"SALES.D0101", "SJIS-SALES.txt"},
-               "SJIS-SALES.txt: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルのため変換しません\n",
-               "AB\r\n"}}) {
+}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir.File("s.ini"), "");
@@ -496,6 +510,46 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
         EXPECT_EQ(o.out, dir.File("SJIS-SALES.txt") + "\n" + dir.File("SALES-SJIS.csv") + "\n" +
                              dir.File("EQ-SALES-SJIS.csv") + "\n");
         EXPECT_EQ(ReadFile(dir.File("SJIS-SALES.txt")), c.text);
+    }
+}
+
+// Every data file of a command line is an input of the whole run: a data file whose outputs would
+// replace one of them, named before or after it (there or not yet), is refused, naming both; the
+// others are converted.
+TEST(Convert, NoOutputReplacesADataFileOfTheCommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> data;  // names of the folder; "SJIS-A.txt" is the user's file
+        bool userFileThere;
+    };
+    for (const Case& c : {Case{"named_before", {"SJIS-A.txt", "A.dat"}, true},
+                          Case{"named_after", {"A.dat", "SJIS-A.txt"}, true},
+                          Case{"named_after_not_there", {"A.dat", "SJIS-A.txt"}, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("s.ini"), "");
+        WriteFile(dir.File("l.cfg"), "X2\r\n");
+        WriteFile(dir.File("A.dat"), "AB\r\n");
+        if (c.userFileThere) WriteFile(dir.File("SJIS-A.txt"), "CD\r\n");
+        std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout",
+                                         dir.File("l.cfg")};
+        for (const std::string& d : c.data) args.push_back(dir.File(d));
+        const CliOutcome o = RunCli(args);
+        EXPECT_EQ(o.status, 1);
+        const std::string refused =
+            dir.File("A.dat") + ": SJIS-A.txt は入力ファイル SJIS-A.txt を置き換えるため作成できません\n";
+        if (c.userFileThere) {
+            EXPECT_EQ(o.err, refused);
+            EXPECT_EQ(o.out, dir.File("SJIS-SJIS-A.txt") + "\n" + dir.File("SJIS-A-SJIS.csv") + "\n" +
+                                 dir.File("EQ-SJIS-A-SJIS.csv") + "\n");
+            EXPECT_EQ(ReadFile(dir.File("SJIS-A.txt")), "CD\r\n");
+            EXPECT_EQ(ReadFile(dir.File("SJIS-SJIS-A.txt")), "CD\r\n");
+        } else {
+            EXPECT_EQ(o.err, refused + dir.File("SJIS-A.txt") + ": SJIS-A.txt を開けません\n");
+            EXPECT_EQ(o.out, "");
+            EXPECT_FALSE(test::Exists(dir.File("SJIS-A.txt")));
+        }
+        EXPECT_FALSE(test::Exists(dir.File("A-SJIS.csv")));
     }
 }
 
@@ -682,6 +736,56 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
               ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");
+}
+
+// A settings file that is there but cannot be read whole (a folder, a file beyond the 64 MiB a
+// settings file may have, a device without an end, a file whose reads fail), named or the
+// default one: the run stops with the file and the cause before anything is written, rather than
+// going on with the defaults (which would put the outputs elsewhere and write the EQ file).
+TEST(Convert, SettingsFileThatCannotBeReadWholeStopsTheRun) {
+    struct Case {
+        const char* name;
+        std::string path;  // "" the folder's s.ini, made by the case
+        const char* cause;
+        bool given;  // named with --settings, else the default settings file
+    };
+    std::vector<Case> cases = {{"folder", "", "Cannot open file \"{path}\". Is a folder.", true},
+                               {"folder_as_default", "", "Cannot open file \"{path}\". Is a folder.", false},
+                               {"too_large", "", "Read error on \"{path}\". File too large.", true}};
+#ifndef _WIN32
+    cases.push_back({"endless_device", "/dev/zero", "Read error on \"{path}\". File too large.", false});
+#endif
+#ifdef __linux__
+    cases.push_back({"reads_fail", "/proc/self/mem", "Read error on \"{path}\". Input/output error.", true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        std::string path = c.path;
+        if (path.empty()) {
+            path = ws.File("s.ini");
+            if (std::string(c.name) == "too_large") {
+                WriteFile(path, "[CSV]\r\nNeedEqFile=0\r\n");
+                std::filesystem::resize_file(path, io::kMaxWholeFileBytes + 1);
+            } else {
+                std::filesystem::create_directory(path);
+            }
+        }
+        cli::CliEnvironment env;
+        std::vector<std::string> args = {"convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")};
+        if (c.given) {
+            args.insert(args.begin(), {"--settings", path});
+        } else {
+            env.defaultSettingsPath = path;
+        }
+        const CliOutcome o = RunCli(args, env);
+        EXPECT_EQ(o.status, 1);
+        std::string cause = c.cause;
+        cause.replace(cause.find("{path}"), 6, path);
+        EXPECT_EQ(o.err, path + ": " + cause + "\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_FALSE(test::Exists(ws.File("SJIS-D01.txt")));
+    }
 }
 
 // Ctrl-C (SIGINT) or a kill (SIGTERM; on Windows Ctrl-Break) during a merge: the program removes

@@ -410,6 +410,8 @@ std::vector<FaultCase> Cases() {
          "",
          "Unable to write to {dir}mirotaba.ini.",
          IniUnchanged},
+        // A settings file that cannot be read is named with its cause at the start; the closing
+        // leaves it alone without a second box.
         {"settings_file_unreadable",
          IniScene,
          {Op::Open, "/mirotaba.ini"},
@@ -418,7 +420,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         "Cannot open file \"{dir}mirotaba.ini\". File access denied.",
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Bounds.Top, 107);  // read as missing: the defaults
@@ -431,7 +433,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         "Unable to write to {dir}mirotaba.ini.",
+         "Read error on \"{dir}mirotaba.ini\". Input/output error.",
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Config.DisplayLineNum, 40);
