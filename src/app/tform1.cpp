@@ -116,6 +116,9 @@ void TForm1::FormCreate() {
 
     {
         IniFile ini(SettingsFileName());
+        // A settings file that is there but cannot be read whole: the window starts with the
+        // defaults and never writes over it.
+        if (!ini.ReadErrorText().empty()) ShowErrorBox(ini.ReadErrorText());
         Bounds.Top = ini.ReadInteger("Window", "Top", 107);
         Bounds.Left = ini.ReadInteger("Window", "Left", 192);
         Bounds.Height = ini.ReadInteger("Window", "Height", 480);
@@ -148,6 +151,8 @@ void TForm1::FormClose() {
         // the window closes all the same.
         EndIniEdit();
         IniFile ini(SettingsFileName());
+        // Unreadable, as the start has shown: nothing to keep in it.
+        if (!ini.ReadErrorText().empty()) return;
         ini.WriteInteger("Window", "Top", Bounds.Top);
         ini.WriteInteger("Window", "Left", Bounds.Left);
         ini.WriteInteger("Window", "Height", Bounds.Height);
@@ -188,6 +193,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
     context.inputs.push_back(SettingsFileName());
     if (!LayoutFileName.empty()) context.inputs.push_back(LayoutFileName);
     if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
+    context.inputs.insert(context.inputs.end(), copyClauseNested_.begin(), copyClauseNested_.end());
     LastDataFile = dataPath;
     bool cancelled = false;
     try {
@@ -265,7 +271,7 @@ void TForm1::LoadCopy1Click() {
 // recent files also when the load ended with a message: its folder became the current one.
 bool TForm1::ReadCopyClauseFile(const std::string& copyPath) {
     copyClauseFileName_ = copyPath;
-    const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath);
+    const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath, &copyClauseNested_);
     RememberFile(RecentKind::CopyClause, copyPath);
     return loaded;
 }
@@ -280,6 +286,7 @@ void TForm1::OpenLayoutFile(const std::string& path) {
     Memo1().SetModified(false);
     LayoutFileName = path;
     copyClauseFileName_.clear();
+    copyClauseNested_.clear();
     Window.SetCaptionForFile(path);
     Config.CurrentDir = ExtractFilePath(path);
     RememberFile(RecentKind::Layout, path);

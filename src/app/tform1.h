@@ -176,6 +176,7 @@ class TForm1 {
     WindowOps& ops_;
     std::string exePath_;
     std::string copyClauseFileName_;  // the COPY clause last read into the layout pane
+    std::vector<std::string> copyClauseNested_;  // the files its COPY statements read
 };
 
 }  // namespace mirotaba

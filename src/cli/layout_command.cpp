@@ -104,13 +104,19 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
         err << "mirotaba-cli: " << error << "\n\n" << UsageText();
         return kExitUsage;
     }
+    const IniFile ini(settingsPath);
+    if (!ini.ReadErrorText().empty()) {
+        reporter.setSubject(settingsPath);
+        reporter.report(Cp932ToUtf8(ErrorBoxText(ini.ReadErrorText())));
+        return kExitFailed;
+    }
     if (settingsGiven && !io::FileExists(settingsPath)) {
         reporter.setSubject(settingsPath);
         reporter.report(Cp932ToUtf8(ErrorBoxText(io::ErrorText(io::Op::Open, settingsPath, ENOENT))));
         return kExitFailed;
     }
     Settings settings;
-    LoadSettings(IniFile(settingsPath), settings);
+    LoadSettings(ini, settings);
     if (options.redefines == "first") settings.RedefinesFirst = true;
     if (options.inputCodePage) settings.InputCodePage = *options.inputCodePage;
     if (options.rdw) settings.VariableRecords = true;
@@ -155,7 +161,7 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     int64_t offset = 0;
     for (size_t i = 0; i < fields; ++i) {
         const int64_t width = FieldBytes(table.entries[i]);
-        const std::string entry = window.Memo1.Line(static_cast<int>(i));
+        const std::string entry(window.Memo1.Line(static_cast<int>(i)));
         const std::string name = Cp932ToUtf8(names[i]);
         if (csv) {
             out << offset << ',' << width << ',' << CsvCell(entry) << ',' << CsvCell(name) << '\n';

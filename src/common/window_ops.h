@@ -42,6 +42,9 @@ public:
     virtual void CaptionChanged(std::string_view caption) = 0;
     // A modal box with one text and an OK button.
     virtual void ShowMessage(std::string_view text) = 0;
+    // A warning about a run that did what it was asked (the outputs stand as they should): the
+    // window shows it as a message; the command line writes it without counting it as a fault.
+    virtual void ShowWarning(std::string_view text) { ShowMessage(text); }
     // A modal warning box with the buttons Yes, No and Cancel.
     virtual Answer Ask(std::string_view text) = 0;
     // A modal warning box with the buttons Yes and No, No the default (Enter and Esc answer No);

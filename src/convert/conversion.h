@@ -90,8 +90,13 @@ std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes);
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);
 
-// The message that refuses outputs of which one would replace one of the inputs or another
-// output (the same file after following links); "" when every output is a file of its own.
+// The message for an input that was written, cut short or replaced while it was converted.
+std::string ChangedDuringRunText(const std::string& path);
+
+// The message that refuses outputs of which one is held by something else than a regular file
+// or a folder (a device, a pipe: NotRegularFileText), or would replace one of the inputs or
+// another output (the same file after following links); "" when every output is a file of its
+// own.
 std::string OutputClashMessage(const std::vector<std::string>& outputs,
                                const std::vector<std::string>& inputs);
 
@@ -103,14 +108,23 @@ struct OutputNames {
 };
 
 // The output names of a data file by the settings, its subfolders created when they are missing
-// (unless createFolders is false); false when a subfolder cannot be made (or has no valid name).
-// The merge's files have the same names.
+// (unless createFolders is false); false when a subfolder cannot be made (or has no valid name),
+// and then refusal (when given) holds the message: "結果を保存するサブディレクトリが作成できません",
+// for a folder that cannot be made followed by " (folder: reason)". The merge's files have the
+// same names.
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
-                     bool createFolders = true);
+                     bool createFolders = true, std::string* refusal = nullptr);
 
 // The folder name beside the data file (created when missing), or "" when there is none: an
-// empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made.
-std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name);
+// empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made
+// (error, when given, then takes the errno value).
+std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name, int* error = nullptr);
+
+// Commits the outputs of a run; while it waits for another run's commit into one of their
+// folders, the status text says so (LockWaitText), and comes back afterwards. Throws FileError.
+void CommitOutputs(WindowModel& window, io::OutputSet& outputs);
+// "<folder> の書き込みを待っています" for a folder as a lock names it.
+std::string LockWaitText(const std::string& folder);
 
 // Merges the data file with its binary transfer (.bin) into the merged file (.tmp) and converts
 // that. Open failures throw FileError before any record.

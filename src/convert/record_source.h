@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/textfile.h"
 
@@ -47,6 +49,11 @@ class RecordSource {
     // After the last record: a message about bytes that made no record ("" when there were
     // none); the run refuses the file with it.
     virtual std::string Leftover() const { return std::string(); }
+    // The characters of the last record's stand-ins (ebcdic.h), in their order; null when the
+    // records hold none.
+    virtual const std::vector<std::string_view>* StandIns() const { return nullptr; }
+    // Whether a record may hold CR or LF bytes of its own (control characters kept as decoded).
+    virtual bool LineBreaksInRecords() const { return false; }
 };
 
 // The lines of a data file (a text transfer or a merged file).

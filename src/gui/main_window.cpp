@@ -500,7 +500,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     b.Height = outer.height();
     form_->FormClose();
     try {
-        IniFile(form_->SettingsFileName()).WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
+        IniFile ini(form_->SettingsFileName());
+        // A settings file that cannot be read whole was reported at the start and is left alone.
+        if (ini.ReadErrorText().empty()) ini.WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
     } catch (const std::exception& e) {
         form_->ShowErrorBox(e.what());
     }
@@ -596,9 +598,11 @@ void MainWindow::StatusChanged(std::string_view status) {
     statusProgress_ = nextProgress_;
     nextProgress_.reset();
     statusShown_ = false;
+    // During a command counts come fast and may skip repaints; any other text (what the run waits
+    // for) is shown at once.
     if (!busy_) {
         PaintStatus(false);
-    } else if (!statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
+    } else if (!statusProgress_ || !statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
         PaintStatus(true);
     }
 }

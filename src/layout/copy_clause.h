@@ -126,8 +126,12 @@ std::string IndentByLevel(std::string_view text);
 // unsupported word, picture or OCCURS count) the caption already names the file, and the header
 // rows and HeaderRowCount are put back as they were before the load. In every case the listing
 // pane keeps the statements read so far and its modified flag ends cleared.
+//
+// nestedFiles, when given, receives the paths of the files the COPY statements of the clause
+// read (those of nested ones included), in the order read: inputs of a conversion, like the
+// clause itself.
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
-                    const std::string& path);
+                    const std::string& path, std::vector<std::string>* nestedFiles = nullptr);
 
 // The header name of each of the first fields: the name on the deepest row that names the
 // field's column (empty for none).

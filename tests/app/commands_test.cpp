@@ -159,6 +159,26 @@ TEST_F(AppTest, ConversionThatWouldReplaceTheLayoutOrCopyClauseIsRefused) {
     EXPECT_TRUE(ops.errors.empty());
 }
 
+// A file that a COPY statement of the COPY clause read is an input as well: the conversion that
+// would replace it is refused, also for the next data file converted with the layout pane.
+TEST_F(AppTest, ConversionThatWouldReplaceANestedCopyFileIsRefused) {
+    Start();
+    form.Config.ResolveNestedCopy = true;
+    const std::string data = Put("D.dat", "AB\r\n");
+    Put("D.txt", "01 R.\r\n    COPY SJIS-D.\r\n");
+    const std::string nested = Put("SJIS-D.txt", "05 F PIC X(2).\r\n");
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{data});
+    const std::vector<std::string> refused = SjisAll({"SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません"});
+    EXPECT_EQ(ops.messages, refused);
+    ops.QueueFile(data);
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.messages, SjisAll({"SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません",
+                                     "SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません"}));
+    EXPECT_EQ(ReadFile(nested), "05 F PIC X(2).\r\n");
+    EXPECT_FALSE(Exists(dir.File("D-SJIS.csv")));
+    EXPECT_TRUE(ops.errors.empty());
+}
+
 TEST_F(AppTest, DataFileCommandsAndTheDropRefuseWithoutTheConverter) {
     Start();
     Memo2().SetText("start-up text\r\n");

@@ -230,6 +230,49 @@ TEST(CliCopybook, EbcdicSampleConverts) {
     }
 }
 
+// The two raw files on the command line: code page 037 letters in UTF-8, control bytes
+// made blanks with a warning that leaves the exit status 0, kept and quoted with --keep-controls;
+// --gaiji names the table of user-defined characters.
+TEST(CliCopybook, EbcdicCharactersControlsAndGaiji) {
+    TempDir dir;
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = dir.File("mirotaba.ini");
+    WriteFile(dir.File("mirotaba.ini"), "[CSV]\r\nNeedEqFile=0\r\n[Encoding]\r\nOutputEncoding=utf-8\r\n");
+    WriteFile(dir.File("x6.cfg"), "X6\r\n");
+    WriteFile(dir.File("x3.cfg"), "X3\r\n");
+    WriteFile(dir.File("n2.cfg"), "N2\r\n");
+    WriteFile(dir.File("latin.dat"), "\x4A\xB2\xE0\x51\x5F\x6A");
+    WriteFile(dir.File("lines.dat"), "\xC1\x25\xC2\xC3\x0D\xC4");
+    WriteFile(dir.File("gaiji.dat"), "\x69\x41\x7F\xFE");
+    WriteFile(dir.File("gaiji.txt"), "# 外字\n6941 U+9AD9\n");
+
+    test::CliOutcome o = test::RunCli(
+        {"convert", "--input", "ebcdic-037", "--layout", dir.File("x6.cfg"), dir.File("latin.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadFile(dir.File("latin-UTF8.csv")), "¢¥\\é¬¦\r\n");
+
+    o = test::RunCli(
+        {"convert", "--input", "ebcdic-037", "--layout", dir.File("x3.cfg"), dir.File("lines.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, dir.File("lines.dat") + ": 制御文字 2 個を空白にしました\n");
+    EXPECT_EQ(ReadFile(dir.File("lines-UTF8.csv")), "A B\r\nC D\r\n");
+
+    o = test::RunCli({"convert", "--input", "ebcdic-037", "--keep-controls", "--layout", dir.File("x3.cfg"),
+                      dir.File("lines.dat")},
+                     env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(ReadFile(dir.File("lines-UTF8.csv")), "\"A\nB\"\r\n\"C\rD\"\r\n");
+    EXPECT_EQ(ReadFile(dir.File("UTF8-lines.txt")), "A B\r\nC D\r\n");
+
+    o = test::RunCli({"convert", "--input", "ebcdic-930", "--output-encoding", "shift_jis", "--gaiji",
+                      dir.File("gaiji.txt"), "--layout", dir.File("n2.cfg"), dir.File("gaiji.dat")},
+                     env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, dir.File("gaiji.dat") + ": 対応する文字のない外字 1 個をゲタ記号 (〓) にしました\n");
+    EXPECT_EQ(ReadFile(dir.File("gaiji-SJIS.csv")), "\xFB\xFC\x81\xAC\r\n");
+}
+
 // UTF-8 output: the Shift_JIS files of the same run, each converted by iconv (CP932 to UTF-8),
 // header rows included, named UTF8 in place of SJIS; only the two CSV files get the byte-order
 // mark, and only when asked for it (on the command line or in the settings file).

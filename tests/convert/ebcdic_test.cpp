@@ -349,9 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
             "00080000" + kAB + kKanji + "0008",
             {},
             {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、ファイルを変換しません"}},
-        // 0x1A and 0x25 (LF) are data in a raw record.
+        // 0x3F (SUB) and 0x25 (LF) are data in a raw record, not its end: two blanks by default.
         BoundaryCase{
-            "ControlBytesAreData", false, "3F25" + kKanji, {std::string("\x1A\n") + "\x88\xEA"}, {}}),
+            "ControlBytesAreData", false, "3F25" + kKanji, {"  \x88\xEA"}, {"制御文字 2 個を空白にしました"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A fixed-record file that is no whole number of records is refused also for a range that ends

@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadStringCase{"LfLines", "[S]\nA=1\nK=2\n", "S", "K", "2"},
         ReadStringCase{"CrLines", "[S]\rA=1\rK=2\r", "S", "K", "2"},
         ReadStringCase{"NoFinalLineEnd", "[S]\r\nK=last", "S", "K", "last"},
+        // Notepad's UTF-8 files start with a byte order mark: the first section is still a section.
+        ReadStringCase{"ByteOrderMarkPassedOver", "\xEF\xBB\xBF[S]\r\nK=1\r\n", "S", "K", "1"},
+        ReadStringCase{"ByteOrderMarkOnlyAtTheStart", "[S]\r\n\xEF\xBB\xBFK=1\r\n", "S", "K", "DEF"},
         ReadStringCase{"ValueCutTo2047Bytes", "[S]\r\nK=" + kLongValue + "\r\n", "S", "K",
                        std::string(2047, 'v')},
         // "ア" is 83 41 and "ャ" is 83 61: only ASCII letters fold, never the second byte of a pair.
@@ -144,6 +147,7 @@ TEST(IniFileRead, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
     IniFile ini(path);
     EXPECT_EQ(ini.ReadString("General", "CurrentDir", "x"), "x");
     EXPECT_EQ(ini.ReadInteger("General", "DisplayLineNum", 40), 40);
+    EXPECT_EQ(ini.ReadErrorText(), "");  // missing is no error
     EXPECT_FALSE(test::Exists(path));
 
     ini.WriteInteger("General", "DisplayLineNum", -5);
@@ -260,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "b");
                   },
                   "[S]\r\nK=a\r\nL=2\r\n"},
+        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nK=1\r\n",
+                  [](IniFile& f) {
+                      f.WriteString("S", "K", "2");
+                      f.WriteString("T", "L", "3");
+                  },
+                  "\xEF\xBB\xBF[S]\r\nK=2\r\n[T]\r\nL=3\r\n"},
         WriteCase{"KanjiValue", "", [](IniFile& f) { f.WriteString("S", "K", "\x8a\xbf\x8e\x9a"); },
                   "[S]\r\nK=\x8a\xbf\x8e\x9a\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
@@ -353,6 +363,7 @@ TEST(IniFileWriteFailure, FileThatCouldNotBeReadIsNotOverwritten) {
             ini = std::make_unique<IniFile>(path);
         }
         EXPECT_TRUE(ini->ReadBool("S", "K", true));  // read as empty: the default
+        EXPECT_EQ(ini->ReadErrorText(), io::ErrorText(c.op, path, c.error));
         ExpectWriteRefused(*ini, path);
         EXPECT_EQ(ReadFile(path), "[S]\r\nK=0\r\nOther=keep\r\n");
     }
