@@ -5,13 +5,16 @@
 // the binary transfer (left out when flag bit 15 is set).
 //
 // Checked: a file error is the only error box, and only for a missing binary transfer; no file
-// stays open; the merged file holds whole records only, each with the width the layout gives it;
+// stays open; the data file and the binary transfer stay as they were and nothing but the outputs
+// is left beside them (no temporary); the merged file holds whole records only, each with the width the layout gives it;
 // the SJIS text file holds every record (those with a byte 0xFF left out when asked) with its
 // kanji spans converted pair by pair, and the CSV and EQ files hold what a plain value-by-value
 // rendering of those records gives.
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +94,24 @@ void Check(std::string_view data) {
         FUZZ_CHECK(error.first.rfind("Cannot open file", 0) == 0, "the missing binary transfer is named");
     }
     FUZZ_CHECK(form.Memo2().Count() <= s.DisplayLineNum, "the listing shows at most DisplayLineNum records");
+
+    // The inputs stay as they were, and nothing but the outputs is left (no temporary).
+    std::string after;
+    FUZZ_CHECK(GetFile(dataPath, after) && after == parts[1], "the data file is never replaced");
+    if (withBinary) FUZZ_CHECK(GetFile(binPath, after) && after == parts[2], "the binary transfer is never replaced");
+    const std::string work = Scratch::Get().File("work");
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work, ec)) {
+        if (e.is_directory()) continue;
+        const std::string name = e.path().filename().string();
+        bool known = false;
+        for (const char* output : {"D.txt", "D.bin", "D.tmp", "SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv", "D.csv",
+                                   "EQ-D.csv"}) {
+            known = known || name == output;
+        }
+        if (!known) std::fprintf(stderr, "left: %s\n", e.path().string().c_str());
+        FUZZ_CHECK(known, "no temporary is left");
+    }
 
     const FieldTable& table = form.Fields;
     const bool merged = table.HasCompField || table.LayoutRecordLength > 0;

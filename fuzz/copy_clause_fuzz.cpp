@@ -5,11 +5,13 @@
 // file's bytes.
 //
 // Checked: the only error that escapes a load is a number that does not convert; HeaderRowCount
-// stays within the 21 rows; a completed load leaves one layout entry a line (each in the layout
-// format), an empty last line, the 21 rows and the entries joined by commas at the end of the
-// listing; a load that ends with a message leaves the layout pane and the header rows as they
-// were; the listing pane ends unmodified; no file stays open.
+// stays within the levels read (01 to 49), with a row for each level up to it (21 rows at least,
+// 50 at most); a completed load leaves one layout entry a line (each in the layout format), an
+// empty last line, the rows and the entries joined by commas at the end of the listing; a load
+// that ends with a message leaves the layout pane and the header rows as they were; the listing
+// pane ends unmodified; no file stays open.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -128,7 +130,12 @@ void WalkDirectly(std::string_view bytes) {
         FUZZ_CHECK(w.ops.messages.size() == 1, "a stopped walk shows one message");
         return;
     }
-    FUZZ_CHECK(headers.HeaderRowCount >= 0 && headers.HeaderRowCount <= 20, "HeaderRowCount within the rows");
+    // Levels 01 to 49 are read: a row for each level up to the deepest, and never fewer than 21.
+    FUZZ_CHECK(headers.HeaderRowCount >= 0 && headers.HeaderRowCount <= kMaxCopyLevel,
+               "HeaderRowCount within the levels read");
+    FUZZ_CHECK(walker.WalkRows.size() >= static_cast<size_t>(std::max(kHeaderLevels, headers.HeaderRowCount + 1)) &&
+                   walker.WalkRows.size() <= static_cast<size_t>(kMaxCopyLevel + 1),
+               "a row for every level read, 21 at least and 50 at most");
     FUZZ_CHECK(w.ops.messages.empty(), "a finished walk shows nothing");
     std::string_view list = walker.LayoutList;
     while (!list.empty()) {

@@ -2,7 +2,8 @@
 //
 // Checked: the end marker stands where the parse stopped; every kanji span is as long as its N
 // entry; a layout error selects a stretch inside the pane's text and says so once; the total in
-// the status text is the sum of the fields before the stop; a second parse of the same pane
+// the status text is the sum of the fields before the stop; the pane's text reads back as its
+// lines; a parse for raw EBCDIC input gives the same table; a second parse of the same pane
 // gives the same table (nothing survives from the first).
 
 #include <cstdint>
@@ -129,6 +130,20 @@ void Check(std::string_view text) {
         FUZZ_CHECK(e.FieldDecimals >= 0 || e.FieldIsNumeric, "only numbers carry decimals");
         FUZZ_CHECK(e.FieldComp >= -1 && e.FieldComp <= 9, "a COMP digit is one digit");
     }
+
+    // The pane gives back the text it was given, line by line.
+    test::FakeWindow copy;
+    copy.model.Memo1.SetText(pane.Text());
+    FUZZ_CHECK(copy.model.Memo1.Lines() == pane.Lines(), "the pane's text reads back as its lines");
+
+    // Raw EBCDIC input reads binary COMP kinds: the table is the same, only the COMP message may
+    // be left out.
+    test::FakeWindow raw;
+    raw.model.Memo1.SetText(text);
+    FieldTable binary;
+    ParseLayout(raw.model, binary, true);
+    FUZZ_CHECK(SameTable(table, binary), "raw input parses the same table");
+    FUZZ_CHECK(raw.ops.messages.size() <= w.ops.messages.size(), "raw input shows no more messages");
 
     // A second parse starts from scratch and gives the same table.
     FieldTable again = table;

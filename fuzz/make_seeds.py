@@ -126,13 +126,19 @@ def conversion_seeds():
 
 
 def ebcdic_seeds():
-    # Flags: code page (value mod 5: 930, 939, 1390, 1399, 037), 8 variable records.
+    # Flags: code page (value mod 5: 930, 939, 1390, 1399, 037), 8 variable records, 16 UTF-8
+    # output, 32 control characters kept, 64 the table of user-defined characters.
     yield "orders930", b"\x00" + crlf(b"X8", b"8", b"X6", b"N10", b"S5C", b"S11.2C4", b"S7", b"S7.2C3", b"4C5", b"X24") + \
         SEP + read("examples/orders930.dat")
     yield "mixed", b"\x01" + crlf(b"X6", b"N1", b"S3") + SEP + b"\xc1\x0e\x45\x41\x0f\x81\x45\x41\xf1\xf2\xd3"
     yield "rdw", b"\x0a" + crlf(b"X2", b"N1", b"9C") + SEP + b"\x00\x07\x00\x00\xc1\xc2\x45" + \
         b"\x00\x0e\x00\x00\xc1\xc2\x45\x41\x00\x00\x00\x7b\xc3\xc4" + b"\x00\x02\x00\x00"
     yield "latin", b"\x04" + crlf(b"X5", b"S4C", b"N1") + SEP + b"\x88\x85\x93\x93\x96\xff\xfe\x45\x41\xc1"
+    yield "latin_utf8", b"\x14" + crlf(b"X6", b"X6") + SEP + b"\x4a\xb2\xe0\x51\x5f\x6a\xc1\x25\xc2\xc3\x0d\xc4"
+    yield "controls_kept", b"\x34" + crlf(b"X6", b"9") + SEP + b"\x00\xc1\x05\x07\x15\x3f\x25"
+    yield "gaiji_utf8", b"\x52" + crlf(b"N4", b"X8") + SEP + b"\x69\x41\x72\xea\x72\xeb\x7f\xfe" + \
+        b"\x25\x0e\xec\xb5\xb3\x42\x0f\x4a"
+    yield "gaiji_sjis", b"\x40" + crlf(b"N4") + SEP + b"\x69\x41\x72\xea\x72\xeb\x7f\xfe"
 
 
 TARGETS = {

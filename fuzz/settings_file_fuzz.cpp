@@ -4,10 +4,11 @@
 // Input: a list of writes, the separator line, the file's text. A write is a key number, a
 // value length and the value's bytes.
 //
-// Checked after each write: the file holds what the reader's copy holds; the key reads back as a
+// Checked for the text: a byte order mark in front of it changes no value. Checked after each
+// write: the file holds what the reader's copy holds; the key reads back as a
 // fresh file with only that key reads it; every other key reads as before; and the text is the
 // old text with one line replaced or one or two lines added (at most one line end added to the
-// line before them), the bytes from a 0x1A on kept as they were.
+// line before them), the bytes from a 0x1A on and a byte order mark in front kept as they were.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,8 @@ constexpr Key kKeys[] = {
     {"General", "CurrentDir", Kind::String},
     {"General", "IgnoreIfFfhFound", Kind::Boolean},
     {"General", "CommentAfterSemicolon", Kind::Boolean},
+    {"General", "RedefinesFirst", Kind::Boolean},
+    {"General", "ResolveNestedCopy", Kind::Boolean},
     {"CSV", "Comma2Period", Kind::Boolean},
     {"CSV", "RightTrim", Kind::Boolean},
     {"CSV", "AllQuote", Kind::Boolean},
@@ -54,11 +57,21 @@ constexpr Key kKeys[] = {
     {"Window", "Left", Kind::Integer},
     {"Window", "Height", Kind::Integer},
     {"Window", "Width", Kind::Integer},
+    {"Encoding", "InputCodePage", Kind::String},
+    {"Encoding", "VariableRecords", Kind::Boolean},
+    {"Encoding", "OutputEncoding", Kind::String},
+    {"Encoding", "Utf8Bom", Kind::Boolean},
+    {"Panes", "LayoutPaneWidth", Kind::Integer},
+    {"RecentFiles", "DataFile1", Kind::String},
 };
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
-// The file's text as lines with their ends, and the bytes from the first 0x1A on.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The file's text as lines with their ends, a byte order mark in front of them, and the bytes
+// from the first 0x1A on.
 struct Lines {
+    std::string head;
     std::vector<std::pair<std::string, std::string>> lines;  // text, end
     std::string tail;
 };
@@ -69,6 +82,10 @@ Lines SplitLines(std::string text) {
     if (mark != std::string::npos) {
         out.tail = text.substr(mark);
         text.resize(mark);
+    }
+    if (text.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+        out.head = kUtf8Bom;
+        text.erase(0, kUtf8Bom.size());
     }
     size_t pos = 0;
     while (pos < text.size()) {
@@ -89,6 +106,7 @@ void CheckKeptLines(const std::string& before, const std::string& after, const K
     const Lines a = SplitLines(before);
     const Lines b = SplitLines(after);
     FUZZ_CHECK(a.tail == b.tail, "the bytes from the end mark on are kept");
+    FUZZ_CHECK(a.head == b.head, "a byte order mark is kept");
     int endsAdded = 0;
     auto same = [&](const std::pair<std::string, std::string>& x,
                     const std::pair<std::string, std::string>& y, bool count) {
@@ -148,11 +166,24 @@ void Check(std::string_view data) {
     {
         // The reader over any text: the record, and one name of the input's own.
         IniFile ini(path);
+        FUZZ_CHECK(ini.ReadErrorText().empty(), "a file that is there is read");
         Settings settings;
         LoadSettings(ini, settings);
         const std::string_view odd = writes.substr(0, writes.find('='));
         (void)ini.ReadString(odd, odd, "");
         (void)ini.ReadInteger("General", odd, 0);
+
+        // A byte order mark in front of the text changes no value.
+        if (std::string_view(parts[1]).substr(0, kUtf8Bom.size()) != kUtf8Bom) {
+            const std::string marked = Scratch::Get().File("marked.ini");
+            PutFile(marked, std::string(kUtf8Bom) + parts[1]);
+            const IniFile withMark(marked);
+            for (const Key& k : kKeys) {
+                FUZZ_CHECK(withMark.ReadString(k.section, k.name, "\x01none") ==
+                               ini.ReadString(k.section, k.name, "\x01none"),
+                           "a byte order mark changes no value");
+            }
+        }
     }
 
     for (int n = 0; n < 3 && !writes.empty(); ++n) {

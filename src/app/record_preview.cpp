@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
@@ -229,7 +230,15 @@ namespace {
 void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodePage codePage,
                     const Settings& settings, size_t maxRecords) {
     if (const std::string refused = BinaryFieldTooLongText(table); !refused.empty()) throw AppError(refused);
-    const EbcdicDecoder decoder(table, TablesFor(codePage));
+    // The characters as the conversion writes them in Shift_JIS (the window's code).
+    EbcdicTextOptions options;
+    options.keepControls = settings.KeepControlChars;
+    GaijiTable gaiji;
+    if (!settings.GaijiTable.empty()) {
+        gaiji = LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable));
+        options.gaiji = &gaiji;
+    }
+    const EbcdicDecoder decoder(table, TablesFor(codePage), options);
     FieldTable decoded = table;
     MarkBinaryFieldsPacked(decoded);
     // The columns by the raw record: a binary field takes its 2, 4 or 8 bytes there and shows its
@@ -253,7 +262,7 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
     QuietWindow quiet;
     RecordMessages messages(quiet.model);
     io::InputFile file(preview.dataPath);
-    EbcdicRecordSource source(file, decoder, settings.VariableRecords, messages);
+    EbcdicRecordSource source(file, decoder, settings.VariableRecords, messages, options.keepControls);
     struct Span {
         uint64_t from;
         uint64_t to;
@@ -273,7 +282,7 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
     spans.resize(std::min(spans.size(), maxRecords));
     const std::string raw = FirstBytes(preview.dataPath, spans.empty() ? 0 : spans.back().to);
     const size_t word = settings.VariableRecords ? 4 : 0;  // the record descriptor word
-    RecordRenderer renderer(decoded, settings);
+    RecordRenderer renderer(decoded, settings, true, options.keepControls);
     for (size_t k = 0; k < spans.size(); ++k) {
         PreviewRecord r;
         r.number = k + 1;
@@ -301,6 +310,7 @@ RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& t
         io::InputFile file;
         if (file.TryOpen(path) == 0 && !file.IsRegular()) throw AppError(NotRegularFileText(path));
     }
+    if (const std::string refused = InputKindRefusal(dataPath, settings); !refused.empty()) throw AppError(refused);
     RecordPreview preview;
     preview.dataPath = dataPath;
     preview.columns = LayoutColumns(table, layoutLines, headers);
@@ -381,7 +391,8 @@ std::vector<GutterLine> LayoutGutter(const std::vector<std::string>& layoutLines
         if (e.FieldLength <= 0) continue;  // an "L" line or a line that describes no field
         line.field = true;
         line.start = start;
-        line.width = FileWidth(e);
+        // Where the field stands in the host's record: a binary field takes its 2, 4 or 8 bytes.
+        line.width = StoredBytes(e);
         if (i < names.size()) line.name = names[i];
         start += line.width;
     }

@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/strutil.h"
 #include "convert/conversion.h"
 #include "convert/ebcdic.h"
 #include "convert/nkf.h"
@@ -44,6 +45,30 @@ std::string CopyPatternExt(std::string_view copyExt) {
     size_t dot = copyExt.find('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(copyExt);
     return std::string(copyExt.substr(dot, 20));
+}
+
+std::string EncodingSummary(const Settings& settings) {
+    std::string summary;
+    EbcdicCodePage codePage = EbcdicCodePage::None;
+    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
+        summary = Sjis("入力: ") + settings.InputCodePage + Sjis(" (不明)");
+    } else if (codePage != EbcdicCodePage::None) {
+        // "ebcdic-930" as "EBCDIC 930"
+        const std::string& name = settings.InputCodePage;
+        summary = Sjis("入力: EBCDIC ") + name.substr(name.find('-') + 1);
+        if (settings.VariableRecords) summary += " (RDW)";
+    }
+    if (!settings.OutputEncoding.empty() && !SameAsciiText(settings.OutputEncoding, "shift_jis") &&
+        !SameAsciiText(settings.OutputEncoding, "sjis")) {
+        if (!summary.empty()) summary += "  ";
+        if (OutputIsUtf8(settings)) {
+            summary += Sjis("出力: UTF-8");
+            if (settings.Utf8Bom) summary += " (BOM)";
+        } else {
+            summary += Sjis("出力: ") + settings.OutputEncoding + Sjis(" (不明)");
+        }
+    }
+    return summary;
 }
 
 TForm1::TForm1(WindowOps& ops, std::string exePath)
@@ -99,6 +124,9 @@ void TForm1::FormCreate() {
 
     {
         IniFile ini(SettingsFileName());
+        // A settings file that is there but cannot be read whole: the window starts with the
+        // defaults and never writes over it.
+        if (!ini.ReadErrorText().empty()) ShowErrorBox(ini.ReadErrorText());
         Bounds.Top = ini.ReadInteger("Window", "Top", 107);
         Bounds.Left = ini.ReadInteger("Window", "Left", 192);
         Bounds.Height = ini.ReadInteger("Window", "Height", 480);
@@ -131,6 +159,8 @@ void TForm1::FormClose() {
         // the window closes all the same.
         EndIniEdit();
         IniFile ini(SettingsFileName());
+        // Unreadable, as the start has shown: nothing to keep in it.
+        if (!ini.ReadErrorText().empty()) return;
         ini.WriteInteger("Window", "Top", Bounds.Top);
         ini.WriteInteger("Window", "Left", Bounds.Left);
         ini.WriteInteger("Window", "Height", Bounds.Height);
@@ -201,6 +231,7 @@ void TForm1::ConvertChosenFile(const std::string& dataPath) {
     context.inputs.push_back(SettingsFileName());
     if (!LayoutFileName.empty()) context.inputs.push_back(LayoutFileName);
     if (!copyClauseFileName_.empty()) context.inputs.push_back(copyClauseFileName_);
+    context.inputs.insert(context.inputs.end(), copyClauseNested_.begin(), copyClauseNested_.end());
     LastDataFile = dataPath;
     bool cancelled = false;
     const auto started = std::chrono::steady_clock::now();
@@ -289,7 +320,7 @@ void TForm1::LoadCopy1Click() {
 // recent files also when the load ended with a message: its folder became the current one.
 bool TForm1::ReadCopyClauseFile(const std::string& copyPath) {
     copyClauseFileName_ = copyPath;
-    const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath);
+    const bool loaded = LoadCopyClause(Window, Config, Headers, copyPath, &copyClauseNested_);
     RememberFile(RecentKind::CopyClause, copyPath);
     if (loaded) Window.SetStatus(LayoutSummaryText(Memo1().Lines()));
     return loaded;
@@ -316,6 +347,7 @@ void TForm1::OpenLayoutFile(const std::string& path) {
     Memo1().SetModified(false);
     LayoutFileName = path;
     copyClauseFileName_.clear();
+    copyClauseNested_.clear();
     Window.SetCaptionForFile(path);
     Config.CurrentDir = ExtractFilePath(path);
     RememberFile(RecentKind::Layout, path);
@@ -367,6 +399,7 @@ void TForm1::O6Click() {
 
 void TForm1::LoadSettings(const IniFile& ini) {
     mirotaba::LoadSettings(ini, Config);
+    ops_.EncodingShown(EncodingSummary(Config));
 }
 
 void TForm1::ReloadSettings() {

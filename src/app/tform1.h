@@ -81,6 +81,11 @@ struct DialogMemory {
 // most 20 bytes) when that "." is not its first byte, else CopyExt whole.
 std::string CopyPatternExt(std::string_view copyExt);
 
+// The input mode and the output encoding where they are not the defaults (a text transfer,
+// Shift_JIS), for the status bar: "入力: EBCDIC 930 (RDW)", "出力: UTF-8 (BOM)", both joined by
+// "  "; "" at the defaults.
+std::string EncodingSummary(const Settings& settings);
+
 class TForm1 {
   public:
     // exePath names the files beside the executable: the settings file (".ini"; in the user's
@@ -151,7 +156,9 @@ class TForm1 {
 
     // ---- Used by the commands and by the settings dialog -------------------------------
     void Read1Click();                      // parses the layout pane into the field table
-    void LoadSettings(const IniFile& ini);  // reads the settings record from an opened settings file
+    // Reads the settings record from an opened settings file; the screen shows the encoding
+    // summary of what was read.
+    void LoadSettings(const IniFile& ini);
     void ReloadSettings();                  // the same from the settings file beside the executable
 
     // ---- Files beside the executable ---------------------------------------------------
@@ -212,6 +219,7 @@ class TForm1 {
     std::string exePath_;
     std::string settingsFile_;        // decided once, when the window is made
     std::string copyClauseFileName_;  // the COPY clause last read into the layout pane
+    std::vector<std::string> copyClauseNested_;  // the files its COPY statements read
 };
 
 }  // namespace mirotaba

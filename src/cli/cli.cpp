@@ -69,6 +69,11 @@ class TerminalWindowOps : public WindowOps {
     }
     void CaptionChanged(std::string_view) override {}
     void ShowMessage(std::string_view text) override { Report(Cp932ToUtf8(text)); }
+    void ShowWarning(std::string_view text) override {
+        ClearProgressLine();
+        err_ << subject_ << ": " << Cp932ToUtf8(text) << '\n';
+        err_.flush();
+    }
     Answer Ask(std::string_view text) override {
         Report(Cp932ToUtf8(text));
         return Answer::No;
@@ -111,6 +116,9 @@ struct ConvertCommand {
     bool rdw = false;
     std::optional<std::string> outputEncoding;
     bool bom = false;
+    bool allowLengthMismatch = false;  // records of a text transfer may differ from the layout's total
+    bool keepControls = false;
+    std::optional<std::string> gaijiTable;  // a native path
 };
 
 struct ParsedLine {
@@ -211,10 +219,16 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 parsed.convert.rdw = true;
             } else if (arg == "--bom") {
                 parsed.convert.bom = true;
+            } else if (arg == "--allow-length-mismatch") {
+                parsed.convert.allowLengthMismatch = true;
+            } else if (arg == "--keep-controls") {
+                parsed.convert.keepControls = true;
             } else if (std::string value; OptionValue(args, i, "--input", value, error)) {
                 parsed.convert.inputCodePage = value;
             } else if (OptionValue(args, i, "--output-encoding", value, error)) {
                 parsed.convert.outputEncoding = value;
+            } else if (OptionValue(args, i, "--gaiji", value, error)) {
+                parsed.convert.gaijiTable = value;
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
@@ -241,6 +255,10 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 " (text, ebcdic-930, ebcdic-939, ebcdic-1390, ebcdic-1399 or ebcdic-037)";
     } else if (parsed.convert.outputEncoding && !KnownOutputEncoding(*parsed.convert.outputEncoding)) {
         error = "unknown output encoding " + *parsed.convert.outputEncoding + " (shift_jis or utf-8)";
+    } else if (parsed.convert.gaijiTable &&
+               Cp932ToUtf8(Utf8ToCp932(*parsed.convert.gaijiTable)) != *parsed.convert.gaijiTable) {
+        // The settings hold the table's name in Shift_JIS.
+        error = "--gaiji: the file name has characters that Shift_JIS lacks: " + *parsed.convert.gaijiTable;
     }
     return parsed;
 }
@@ -264,10 +282,10 @@ bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings
 // Reads a COPY clause into the layout pane and the header rows as the COPY-clause command does;
 // false when the load ended with a message or an error (reported under the COPY clause's name).
 bool LoadCopybook(WindowModel& window, TerminalWindowOps& ops, Settings& settings, HeaderRowsState& headers,
-                  const std::string& copyPath) {
+                  const std::string& copyPath, std::vector<std::string>& nestedFiles) {
     ops.SetSubject(copyPath);
     try {
-        return LoadCopyClause(window, settings, headers, copyPath);
+        return LoadCopyClause(window, settings, headers, copyPath, &nestedFiles);
     } catch (const AppError& e) {
         ops.Report(ErrorLine(e));
         return false;
@@ -300,17 +318,19 @@ std::string BatchClash(const BatchOutputs& earlier, const std::string& dataPath,
 
 // Converts one data file with the parsed layout and the header rows; names the files written
 // on out when the conversion went through without a message. inputs: the files the layout and
-// the settings came from.
+// the settings came from; batchData: every data file of the command line, which no output of
+// any of them may replace, whether it is converted before or after.
 void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& layout,
                 const Settings& settings, const HeaderRowsState& headers, const std::string& dataPath,
-                const RecordRange& range, const std::vector<std::string>& inputs, BatchOutputs& batch,
-                std::ostream& out) {
+                const ConvertCommand& command, const std::vector<std::string>& inputs,
+                const std::vector<std::string>& batchData, BatchOutputs& batch, std::ostream& out) {
     ops.SetSubject(dataPath);
     window.Memo2.Clear();
-    const int reportedBefore = ops.Reported();
+    const RecordRange& range = command.range;
     // Every conversion starts from the table as the layout parse made it.
     FieldTable table = layout;
     ConversionContext context{window, table, settings, headers, inputs, range};
+    context.allowLengthMismatch = command.allowLengthMismatch;
     // A range's outputs carry the range in their names.
     const std::string namedPath = RangedPath(dataPath, range);
     OutputNames names;
@@ -318,7 +338,11 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
         if (GoesThroughMerge(table, settings)) planned.push_back(ChangeFileExt(namedPath, ".tmp"));
-        const std::string clash = BatchClash(batch, dataPath, planned);
+        std::string clash;
+        for (const std::string& path : planned) {
+            if (clash.empty()) clash = OutputClashMessage({path}, batchData);
+        }
+        if (clash.empty()) clash = BatchClash(batch, dataPath, planned);
         if (!clash.empty()) {
             window.ShowMessage(clash);
             return;
@@ -330,7 +354,7 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     } catch (const std::exception& e) {
         ops.Report(ErrorLine(e));
     }
-    if (ops.Reported() != reportedBefore) return;
+    if (!context.outcome.committed) return;
     ops.EndProgressLine();
     out << names.text << '\n' << names.csv << '\n';
     if (!names.eq.empty()) out << names.eq << '\n';
@@ -343,20 +367,29 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     WindowModel window(ops);
 
     // The settings: an explicit settings file must exist; a missing default one gives the
-    // defaults, as it does for the window.
+    // defaults, as it does for the window. One that is there but cannot be read whole stops
+    // the run: its defaults would put the outputs elsewhere.
     const std::string settingsPath =
         command.settingsPath.empty() ? env.defaultSettingsPath : command.settingsPath;
+    const IniFile ini(settingsPath);
+    if (!ini.ReadErrorText().empty()) {
+        ops.SetSubject(settingsPath);
+        ops.Report(Cp932ToUtf8(ErrorBoxText(ini.ReadErrorText())));
+        return kExitFailed;
+    }
     if (!command.settingsPath.empty() && !io::FileExists(settingsPath)) {
         ops.SetSubject(settingsPath);
         ops.Report(Cp932ToUtf8(ErrorBoxText(io::ErrorText(io::Op::Open, settingsPath, ENOENT))));
         return kExitFailed;
     }
     Settings settings;
-    LoadSettings(IniFile(settingsPath), settings);
+    LoadSettings(ini, settings);
     if (command.inputCodePage) settings.InputCodePage = *command.inputCodePage;
     if (command.rdw) settings.VariableRecords = true;
     if (command.outputEncoding) settings.OutputEncoding = *command.outputEncoding;
     if (command.bom) settings.Utf8Bom = true;
+    if (command.keepControls) settings.KeepControlChars = true;
+    if (command.gaijiTable) settings.GaijiTable = Utf8ToCp932(*command.gaijiTable);
     if (command.redefines == "first") settings.RedefinesFirst = true;
     HeaderRowsState headers;
     BatchOutputs batch;
@@ -375,10 +408,13 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
                 continue;
             }
             FieldTable layout;
-            if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
+            std::vector<std::string> inputs = {settingsPath, copyPath};
+            std::vector<std::string> nested;
+            if (!LoadCopybook(window, ops, settings, headers, copyPath, nested)) continue;
             if (!ParseLayoutPane(window, ops, settings, headers, layout)) continue;
-            ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
-                       batch, out);
+            inputs.insert(inputs.end(), nested.begin(), nested.end());
+            ConvertOne(window, ops, layout, settings, headers, dataPath, command, inputs, command.dataPaths, batch,
+                       out);
         }
         ops.EndProgressLine();
         return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -387,8 +423,9 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     // One layout for every data file: a layout file loaded as the layout pane loads it, or a
     // COPY clause read as the COPY-clause command reads it (its header rows head the CSV files).
     FieldTable layout;
+    std::vector<std::string> nested;  // the files the COPY clause's COPY statements read
     if (!command.copybookPath.empty()) {
-        if (!LoadCopybook(window, ops, settings, headers, command.copybookPath)) return kExitFailed;
+        if (!LoadCopybook(window, ops, settings, headers, command.copybookPath, nested)) return kExitFailed;
     } else {
         ops.SetSubject(command.layoutPath);
         try {
@@ -404,10 +441,12 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
         return kExitFailed;
     }
 
-    const std::vector<std::string> inputs = {
-        settingsPath, command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
+    std::vector<std::string> inputs = {settingsPath,
+                                       command.copybookPath.empty() ? command.layoutPath : command.copybookPath};
+    inputs.insert(inputs.end(), nested.begin(), nested.end());
     for (const std::string& dataPath : command.dataPaths) {
-        ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, inputs, batch, out);
+        ConvertOne(window, ops, layout, settings, headers, dataPath, command, inputs, command.dataPaths, batch,
+                   out);
     }
     ops.EndProgressLine();
     return ops.Reported() == 0 ? kExitOk : kExitFailed;
@@ -429,8 +468,9 @@ int RunLayout(const ParsedLine& parsed, const CliEnvironment& env, std::ostream&
 const std::string& UsageText() {
     static const std::string text =
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
-        "                    [--input CODEPAGE [--rdw]] [--output-encoding ENCODING [--bom]]\n"
-        "                    [--records FIRST:COUNT] DATAFILE...\n" +
+        "                    [--input CODEPAGE [--rdw] [--keep-controls]] [--gaiji FILE]\n"
+        "                    [--output-encoding ENCODING [--bom]]\n"
+        "                    [--records FIRST:COUNT] [--allow-length-mismatch] DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
@@ -461,24 +501,44 @@ const std::string& UsageText() {
         "                     fields (5C3, S9C, S9C4, 9C5) are read from the data file itself\n"
         "  --rdw              with --input: variable records, each led by a 4-byte record\n"
         "                     descriptor word (RECFM V/VB)\n"
+        "  --keep-controls    with --input: control characters (C0, DEL, C1) of text fields\n"
+        "                     stay as decoded; by default each becomes a blank and they are\n"
+        "                     counted in one warning. Kept, a CSV value holding CR, LF, a quote\n"
+        "                     or a comma is quoted (RFC 4180); the text file shows CR and LF\n"
+        "                     as blanks, so no record splits a line\n"
+        "  --gaiji FILE       the table of user-defined characters (gaiji), UTF-8, one code a\n"
+        "                     line: the EBCDIC code (4 hex digits), then the Shift_JIS code\n"
+        "                     (4 hex digits) and/or the Unicode character(s) (or U+XXXX); lines\n"
+        "                     starting with # are comments. A text transfer's user-defined JIS\n"
+        "                     rows take the lines of the EBCDIC codes at the same places.\n"
+        "                     Without it the user-defined area X'6941'.. is code page 932's\n"
+        "                     X'F040'..X'F9FC' (U+E000..U+E757), in order\n"
         "  --output-encoding ENCODING\n"
         "                     shift_jis (the default) or utf-8 for the three files written; with\n"
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
         "  --bom              with utf-8: a byte-order mark at the start of the CSV files\n"
-        "  --redefines first  read redefined storage by its first definition (default: refused)\n"
+        "  --allow-length-mismatch\n"
+        "                     convert the records of a text transfer also when their length is\n"
+        "                     not the layout's total (default: refused with a message)\n"
+        "  --redefines first  read redefined storage by its first definition, a longer\n"
+        "                     redefinition adding its extra bytes as one unnamed field\n"
+        "                     (default: refused)\n"
         "  --format csv       layout: print the fields as CSV, one row each and nothing\n"
         "                     more (default: text, which ends with the record length)\n"
         "  -h, --help         show this text\n"
         "\n"
-        "These four options override the Encoding section of the settings file\n"
-        "(InputCodePage, VariableRecords, OutputEncoding, Utf8Bom).\n"
+        "These options override the Encoding section of the settings file (InputCodePage,\n"
+        "VariableRecords, KeepControlChars, GaijiTable, OutputEncoding, Utf8Bom).\n"
         "\n"
         "The outputs are written under temporary names and replace the earlier ones only\n"
         "when the whole file has been converted. No output may replace an input (data file,\n"
-        "binary transfer, layout, COPY-clause or settings file), another output, or an output\n"
-        "of an earlier data file of the same command line. A data file must be a regular\n"
-        "file with lines of at most 16 MiB (16777216 bytes); layout, COPY-clause and settings\n"
-        "files are read whole, up to 64 MiB.\n"
+        "binary transfer, layout, COPY-clause or settings file, a file a COPY statement of the\n"
+        "COPY clause read, any data file of the command line), another output, or an output\n"
+        "of an earlier data file of the same command line. A data file or binary transfer\n"
+        "that changes while it is converted leaves the earlier outputs. A data file must be a\n"
+        "regular file with lines of at most 16 MiB (16777216 bytes); layout, COPY-clause and\n"
+        "settings files are read whole, up to 64 MiB; a settings file that is there but cannot\n"
+        "be read whole stops the run.\n"
         "\n"
         "The files written for each data file are named on standard output, one a line.\n"
         "Messages go to standard error, each after the name of the file it is about.\n"
@@ -486,10 +546,13 @@ const std::string& UsageText() {
         "converting: one line per field with its offset, width in bytes, layout entry and\n"
         "header name, then (as text) the record length.\n"
         "\n"
+        "Warnings (control characters made blanks, user-defined codes without a character)\n"
+        "are written to standard error too, but leave the exit status 0.\n"
+        "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown, a file was not converted or standard output could not be written; 2 the\n"
-        "command line was wrong; 130 or 143 interrupted (SIGINT, SIGTERM), the outputs of\n"
-        "the file in hand left as they were.\n";
+        "command line was wrong; 130, 143 or 129 interrupted (SIGINT, SIGTERM, SIGHUP), the\n"
+        "outputs of the file in hand left as they were.\n";
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
+#include "convert/ebcdic.h"
 #include "layout/copy_clause.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
@@ -25,11 +27,22 @@ struct LayoutOptions {
     std::string layoutPath;
     std::string format = "text";
     std::string redefines;
+    // The input options of convert over the settings file's (unset when not given).
+    std::optional<std::string> inputCodePage;
+    bool rdw = false;
 };
 
 std::string ParseLayoutOptions(const std::vector<std::string>& args, LayoutOptions& options) {
     std::string error;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        if (args[i] == "--rdw") {
+            options.rdw = true;
+            continue;
+        }
+        if (std::string value; OptionValue(args, i, "--input", value, error)) {
+            options.inputCodePage = value;
+            continue;
+        }
         if (OptionValue(args, i, "--copybook", options.copybookPath, error) ||
             OptionValue(args, i, "--layout", options.layoutPath, error) ||
             OptionValue(args, i, "--format", options.format, error) ||
@@ -43,6 +56,11 @@ std::string ParseLayoutOptions(const std::vector<std::string>& args, LayoutOptio
         return "layout takes --copybook or --layout";
     if (options.format != "text" && options.format != "csv") return "--format is text or csv";
     if (!options.redefines.empty() && options.redefines != "first") return "--redefines takes first";
+    if (EbcdicCodePage codePage = EbcdicCodePage::None;
+        options.inputCodePage && !ParseInputCodePage(*options.inputCodePage, codePage)) {
+        return "unknown input " + *options.inputCodePage +
+               " (text, ebcdic-930, ebcdic-939, ebcdic-1390, ebcdic-1399 or ebcdic-037)";
+    }
     return {};
 }
 
@@ -74,7 +92,7 @@ std::string Padded(std::string text, size_t width, bool right) {
 const std::string& LayoutUsageText() {
     static const std::string text =
         "       mirotaba-cli [--settings FILE] layout (--copybook FILE | --layout FILE)\n"
-        "                    [--format text|csv] [--redefines first]\n";
+        "                    [--format text|csv] [--redefines first] [--input CODEPAGE [--rdw]]\n";
     return text;
 }
 
@@ -86,14 +104,22 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
         err << "mirotaba-cli: " << error << "\n\n" << UsageText();
         return kExitUsage;
     }
+    const IniFile ini(settingsPath);
+    if (!ini.ReadErrorText().empty()) {
+        reporter.setSubject(settingsPath);
+        reporter.report(Cp932ToUtf8(ErrorBoxText(ini.ReadErrorText())));
+        return kExitFailed;
+    }
     if (settingsGiven && !io::FileExists(settingsPath)) {
         reporter.setSubject(settingsPath);
         reporter.report(Cp932ToUtf8(ErrorBoxText(io::ErrorText(io::Op::Open, settingsPath, ENOENT))));
         return kExitFailed;
     }
     Settings settings;
-    LoadSettings(IniFile(settingsPath), settings);
+    LoadSettings(ini, settings);
     if (options.redefines == "first") settings.RedefinesFirst = true;
+    if (options.inputCodePage) settings.InputCodePage = *options.inputCodePage;
+    if (options.rdw) settings.VariableRecords = true;
 
     HeaderRowsState headers;
     const std::string& path = options.copybookPath.empty() ? options.layoutPath : options.copybookPath;
@@ -109,8 +135,12 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
         return kExitFailed;
     }
     FieldTable table;
-    ParseLayout(window, table);
-    RefuseBinaryInTextTransfer(window, table, HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+    // Raw input reads binary COMP fields: they are no reason for a message there.
+    ParseLayout(window, table, RawEbcdicInput(settings));
+    if (!RawEbcdicInput(settings)) {
+        RefuseBinaryInTextTransfer(window, table,
+                                   HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+    }
     // A binary field that a text transfer cannot hold is refused with its message, and the
     // whole layout is still shown; any other layout error's message names its line.
     if (table.LayoutError && !table.BinaryInTextTransfer) return kExitFailed;
@@ -125,7 +155,7 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     int64_t offset = 0;
     for (size_t i = 0; i < fields; ++i) {
         const int64_t width = FieldBytes(table.entries[i]);
-        const std::string entry = window.Memo1.Line(static_cast<int>(i));
+        const std::string entry(window.Memo1.Line(static_cast<int>(i)));
         const std::string name = Cp932ToUtf8(names[i]);
         if (csv) {
             out << offset << ',' << width << ',' << CsvCell(entry) << ',' << CsvCell(name) << '\n';

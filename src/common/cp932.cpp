@@ -98,6 +98,10 @@ void AppendCp932AsUtf8(std::string& out, std::string_view sjis) {
     while (pos < sjis.size()) AppendUtf8(out, DecodeOne(sjis, pos));
 }
 
+void AppendCodePointAsUtf8(std::string& out, uint32_t codePoint) {
+    AppendUtf8(out, codePoint);
+}
+
 std::string Utf8ToCp932(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -2,6 +2,7 @@
 // Shift_JIS (Windows code page 932) and Unicode: the one place where byte strings meet text.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace mirotaba {
 std::string Cp932ToUtf8(std::string_view sjis);
 // The same, appended to out.
 void AppendCp932AsUtf8(std::string& out, std::string_view sjis);
+
+// Appends one Unicode code point to out as UTF-8.
+void AppendCodePointAsUtf8(std::string& out, uint32_t codePoint);
 
 // Encodes UTF-8 text as Shift_JIS; a character without a code (or a bad UTF-8 byte) becomes "?".
 std::string Utf8ToCp932(std::string_view utf8);

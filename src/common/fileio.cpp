@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -167,6 +168,18 @@ int MoveOver(const std::string& temp, const std::string& target) {
     return ErrnoOf(::GetLastError());
 }
 
+// Gives an existing file a second name (a hard link); 0 or the errno value.
+int LinkFile(const std::string& existing, const std::string& name) {
+    if (::CreateHardLinkW(WidePath(name).c_str(), WidePath(existing).c_str(), nullptr)) return 0;
+    return ErrnoOf(::GetLastError());
+}
+
+// Renames a file to a name not in use (never replacing one); 0 or the errno value.
+int MoveTo(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    return ErrnoOf(::GetLastError());
+}
+
 #else
 
 using FileStatus = struct stat;
@@ -234,6 +247,17 @@ int MoveOver(const std::string& temp, const std::string& target) {
     return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+int LinkFile(const std::string& existing, const std::string& name) {
+    return ::link(existing.c_str(), name.c_str()) == 0 ? 0 : errno;
+}
+
+// rename replaces what it finds: the name is looked at first (commits into the folder take turns).
+int MoveTo(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 #endif
 
 constexpr size_t kOutputBuffer = 1 << 20;
@@ -277,27 +301,124 @@ void UnregisterTemporary(int slot) {
     std::free(temporaries[slot].exchange(nullptr));
 }
 
+// A signal that ends the process (0 until one comes), and the commits swapping their sets now:
+// while one does, the end waits until its folders hold a whole set again.
+std::atomic<int> endingSignal{0};
+std::atomic<int> swapping{0};
+
 #ifdef _WIN32
-// Ctrl-C and Ctrl-Break come on a thread of their own, which may convert names; closing the
-// console window, logging off or shutting down count as a termination. The process ends at once,
-// as _exit does: ExitProcess runs the C runtime's clean-up first, which can wait forever for a
-// lock the stopped main thread held (seen under Wine about every other time while a message was
-// being written to a full pipe).
-BOOL WINAPI RemoveTemporariesAndExit(DWORD event) {
+// Removes the temporaries and ends the process at once, as _exit does: ExitProcess runs the C
+// runtime's clean-up first, which can wait forever for a lock the stopped main thread held (seen
+// under Wine about every other time while a message was being written to a full pipe).
+void RemoveTemporariesAndEnd(int signal) {
     for (std::atomic<char*>& entry : temporaries) {
         if (const char* path = entry.load()) ::DeleteFileW(WidePath(path).c_str());
     }
-    ::TerminateProcess(::GetCurrentProcess(), event == CTRL_C_EVENT ? 128 + SIGINT : 128 + SIGTERM);
+    ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
+}
+
+// Ctrl-C and Ctrl-Break come on a thread of their own, which may convert names; closing the
+// console window, logging off or shutting down count as a termination. The thread waits while a
+// set is swapped (the system ends the process only when its handler returns).
+BOOL WINAPI EndOnConsoleEvent(DWORD event) {
+    const int signal = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);
+    while (swapping.load() > 0) ::Sleep(10);
+    RemoveTemporariesAndEnd(endingSignal.load());
     return TRUE;
 }
 #else
-extern "C" void RemoveTemporariesAndExit(int signal) {
+// Async-signal-safe: unlink, sigaction, sigprocmask, raise and _exit alone. A closed pipe
+// (SIGPIPE) ends the process by that signal, as it would without the handler.
+void RemoveTemporariesAndEnd(int signal) {
     for (std::atomic<char*>& entry : temporaries) {
         if (const char* path = entry.load()) ::unlink(path);
     }
+    if (signal == SIGPIPE) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGPIPE, &action, nullptr);
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+        ::raise(SIGPIPE);
+    }
     ::_exit(128 + signal);
 }
+
+// The signals that end a run (on any thread): the temporaries go first; while a set is swapped
+// the end waits for the swap, which ends the process when it is done.
+extern "C" void EndOnSignal(int signal) {
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);
+    if (swapping.load() > 0) return;
+    RemoveTemporariesAndEnd(endingSignal.load());
+}
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 #endif
+
+// Holds back the signals that end the process while a set is swapped (on this thread by the
+// signal mask, on others by the count the handler looks at); a signal that came meanwhile ends
+// the process when the swap is over, with the folders holding a whole set.
+class SwapGuard {
+public:
+    SwapGuard() {
+#ifndef _WIN32
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+#endif
+        swapping.fetch_add(1);
+        // A signal handled on another thread before the count went up: the process ends.
+        if (const int signal = endingSignal.load()) RemoveTemporariesAndEnd(signal);
+    }
+    ~SwapGuard() {
+        swapping.fetch_sub(1);
+        if (const int signal = endingSignal.load()) RemoveTemporariesAndEnd(signal);
+#ifndef _WIN32
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+#endif
+    }
+    SwapGuard(const SwapGuard&) = delete;
+    SwapGuard& operator=(const SwapGuard&) = delete;
+
+private:
+#ifndef _WIN32
+    sigset_t before_{};
+#endif
+};
+
+// The longest name a folder entry takes (bytes of UTF-8; on Windows UTF-16 units, never more).
+constexpr size_t kLongestName = 255;
+
+// The name of a file of this process beside target: "." and target's name, then the tag and the
+// process id ("-n" from the second on). The name is cut short (at a character) where the whole
+// would not fit a folder entry, so that every name that fits can be written.
+std::string SideName(const std::string& target, const char* tag, int n) {
+    std::string suffix = std::string(tag) + IntToStr(ProcessId());
+    if (n > 1) suffix += "-" + IntToStr(n);
+    std::string name = ExtractFileName(target);
+    const size_t room = kLongestName - 1 - suffix.size();
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return ExtractFilePath(target) + "." + name + suffix;
+}
+
+// A temporary that becomes target; an earlier target kept aside while a set is swapped.
+std::string TemporaryName(const std::string& target, int n) {
+    return SideName(target, ".tmp-", n);
+}
+std::string AsideName(const std::string& target, int n) {
+    return SideName(target, ".old-", n);
+}
 
 // Renames the temporary over target, keeping the permissions of the file it replaces; name is
 // the final name as errors give it. The temporary is removed when the rename fails.
@@ -339,6 +460,8 @@ std::string ErrorReason(int code) {
             return "Too many open files";
         case EFBIG:
             return "File too large";
+        case kNotRegularFile:
+            return "Not a regular file";
         default:
             return std::strerror(code);
     }
@@ -364,6 +487,46 @@ std::string ErrorText(Op op, const std::string& path, int code) {
             return "Cannot create folder \"" + name + "\". " + ErrorReason(code);
     }
     return ErrorReason(code);
+}
+
+namespace {
+
+// ---- Stamps: what tells one state of a file from another.
+
+#ifdef _WIN32
+FileStamp StampOfHandle(HANDLE h) {
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(h, &info)) return stamp;
+    stamp.known = true;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // In 100-nanosecond ticks.
+    const uint64_t ticks = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime;
+    stamp.modifiedSeconds = static_cast<int64_t>(ticks / 10000000);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(ticks % 10000000) * 100;
+    return stamp;
+}
+#else
+FileStamp StampOfStatus(const struct stat& st) {
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+#endif
+
+}  // namespace
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.known == b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
 }
 
 // ---- InputFile
@@ -412,6 +575,16 @@ uint64_t InputFile::Size() const {
     return static_cast<uint64_t>(st.st_size);
 }
 
+FileStamp InputFile::Stamp() const {
+    if (fd_ < 0) return FileStamp{};
+#ifdef _WIN32
+    return StampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)));
+#else
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? StampOfStatus(st) : FileStamp{};
+#endif
+}
+
 void InputFile::Close() {
     if (fd_ >= 0) CloseFile(fd_);
     fd_ = -1;
@@ -445,15 +618,16 @@ int OutputFile::TryCreateAt(const std::string& path, const std::string& diskPath
     path_ = path;
     diskPath_ = diskPath;
     if (int code = Injected(Op::Create, path)) return code;
-    // A temporary name is always a new file: another run's temporary is never taken over.
-    int fd = CreateForWriting(diskPath, diskPath == path);
-    if (fd < 0) return errno;
-    fd_ = fd;
+    // The buffer before the file: memory that cannot be had leaves no file behind.
     if (!buffer_) {
         // Left uninitialised: clearing a megabyte for each output file costs more than a short run.
         buffer_.reset(new char[kOutputBuffer]);
         capacity_ = kOutputBuffer;
     }
+    // A temporary name is always a new file: another run's temporary is never taken over.
+    int fd = CreateForWriting(diskPath, diskPath == path);
+    if (fd < 0) return errno;
+    fd_ = fd;
     return 0;
 }
 
@@ -522,18 +696,19 @@ int OutputSet::TryAdd(const std::string& path, OutputFile*& file) {
     Entry entry;
     entry.target = FollowLinks(path);
     // A file that could not be opened for writing is not replaced by a rename either: a folder
-    // of that name, a file made read-only.
+    // of that name, a file made read-only; nor is anything but a regular file (a device, a pipe).
     FileStatus st{};
     if (StatPath(entry.target, st) == 0) {
         if (IsDir(st)) return EISDIR;
+        if (!IsRegularFile(st)) return kNotRegularFile;
         if (int code = WriteAccess(entry.target)) return code;
     }
+    // What may fail for want of memory comes before the temporary exists.
+    entries_.reserve(entries_.size() + 1);
     entry.file = std::make_unique<OutputFile>();
-    const std::string stem =
-        ExtractFilePath(entry.target) + "." + ExtractFileName(entry.target) + ".tmp-" + IntToStr(ProcessId());
     int code = 0;
     for (int n = 1; n <= 100; ++n) {
-        const std::string temp = n == 1 ? stem : stem + "-" + IntToStr(n);
+        const std::string temp = TemporaryName(entry.target, n);
         // Entered before it exists, so that an interrupt never misses it.
         entry.slot = RegisterTemporary(temp);
         code = entry.file->TryCreateAt(path, temp);
@@ -554,26 +729,159 @@ OutputFile& OutputSet::Add(const std::string& path) {
     return *file;
 }
 
-void OutputSet::Commit() {
+namespace {
+
+bool FileIdentity(const std::string& path, uint64_t& device, uint64_t& inode);
+
+// The locks of every folder a set writes into, taken in the order of the folders' identities (so
+// that two runs that lock some of the same folders never wait for each other), each folder once.
+// The notice is told of the first wait alone.
+class FolderLocks {
+public:
+    FolderLocks(const std::vector<std::string>& folders, const LockWaitNotice& waiting) {
+        struct Folder {
+            uint64_t device;
+            uint64_t inode;
+            const std::string* name;
+        };
+        std::vector<Folder> known;
+        for (const std::string& folder : folders) {
+            Folder f{0, 0, &folder};
+            // A folder that cannot be looked at cannot be locked either (best effort).
+            if (FileIdentity(folder, f.device, f.inode)) known.push_back(f);
+        }
+        std::sort(known.begin(), known.end(), [](const Folder& a, const Folder& b) {
+            return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+        });
+        bool told = false;
+        const LockWaitNotice once = [&](const std::string& folder) {
+            if (told || !waiting) return;
+            told = true;
+            waiting(folder);
+        };
+        for (size_t i = 0; i < known.size(); ++i) {
+            if (i > 0 && known[i].device == known[i - 1].device && known[i].inode == known[i - 1].inode)
+                continue;
+            locks_.push_back(std::make_unique<FolderLock>(*known[i].name, once));
+        }
+    }
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+
+private:
+    std::vector<std::unique_ptr<FolderLock>> locks_;
+};
+
+// An earlier file at target kept under a name of its own while a set is swapped: a second
+// name (a hard link) where the file system has them, so that target never goes missing; else
+// target renamed. aside is "" when target held nothing. 0 or the errno value.
+int KeepAside(const std::string& target, std::string& aside, bool& renamed) {
+    aside.clear();
+    renamed = false;
+    FileStatus st{};
+    if (StatPath(target, st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!IsRegularFile(st)) return IsDir(st) ? EISDIR : kNotRegularFile;
+    int code = 0;
+    for (int n = 1; n <= 100; ++n) {
+        aside = AsideName(target, n);
+        code = LinkFile(target, aside);
+        if (code != EEXIST) break;
+    }
+    if (code == 0) return 0;
+    for (int n = 1; n <= 100; ++n) {
+        aside = AsideName(target, n);
+        code = MoveTo(target, aside);
+        if (code != EEXIST) break;
+    }
+    renamed = code == 0;
+    if (code != 0) aside.clear();
+    return code;
+}
+
+}  // namespace
+
+void OutputSet::Commit(const LockWaitNotice& waiting) {
     try {
         for (Entry& e : entries_) e.file->Close();
         if (entries_.empty()) return;
         // Two runs that commit into one folder take turns, so that neither leaves a mix of the
-        // two sets.
-        std::string folder = ExtractFilePath(entries_.front().target);
-        if (folder.empty()) folder = ".";
-        const FolderLock lock(folder);
-        for (Entry& e : entries_) {
-            ReplaceWith(e.file->DiskPath(), e.target, e.file->Path());
-            UnregisterTemporary(e.slot);
-            e.slot = -1;
-            e.file.reset();
+        // two sets: every folder the set writes into is locked, in the order of their identity,
+        // so that two runs never wait for each other.
+        std::vector<std::string> folders;
+        for (const Entry& e : entries_) {
+            const std::string folder = ExtractFilePath(e.target);
+            folders.push_back(folder.empty() ? "." : folder);
         }
+        const FolderLocks locks(folders, waiting);
+        Swap();
     } catch (...) {
         Discard();
         throw;
     }
     entries_.clear();
+}
+
+// Puts every temporary in place of its target, or none: the earlier files are kept aside first
+// and put back when any step fails. Ending signals wait until the folders hold a whole set.
+void OutputSet::Swap() {
+    struct Placed {
+        const Entry* entry;
+        std::string aside;  // "" when the target held nothing
+        bool renamed;       // the earlier file was renamed aside (no hard links)
+    };
+    std::vector<Placed> placed;
+    placed.reserve(entries_.size());
+    const SwapGuard guard;
+    int failure = 0;
+    const Entry* failed = nullptr;
+    for (const Entry& e : entries_) {
+        Placed p{&e, std::string(), false};
+        failure = KeepAside(e.target, p.aside, p.renamed);
+        if (failure == 0) {
+#ifndef _WIN32
+            // The new file takes the permissions of the one it replaces.
+            struct stat old {};
+            if (!p.aside.empty() && ::stat(p.aside.c_str(), &old) == 0)
+                ::chmod(e.file->DiskPath().c_str(), old.st_mode & 07777);
+#endif
+            failure = Injected(Op::Rename, e.file->Path());
+            if (failure == 0) failure = MoveOver(e.file->DiskPath(), e.target);
+            if (failure != 0 && !p.aside.empty()) {
+                // This target still holds its earlier file (or gets it back).
+                if (p.renamed) {
+                    MoveOver(p.aside, e.target);
+                } else {
+                    RemoveFile(p.aside);
+                }
+            }
+        }
+        if (failure != 0) {
+            failed = &e;
+            break;
+        }
+        placed.push_back(std::move(p));
+    }
+    if (failed == nullptr) {
+        for (const Placed& p : placed) {
+            if (!p.aside.empty()) RemoveFile(p.aside);
+        }
+        for (Entry& e : entries_) {
+            UnregisterTemporary(e.slot);
+            e.slot = -1;
+            e.file.reset();
+        }
+        return;
+    }
+    // Back to the earlier set, the last placed first.
+    for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+        if (p->aside.empty()) {
+            RemoveFile(p->entry->target);
+        } else {
+            MoveOver(p->aside, p->entry->target);
+        }
+    }
+    Fail(failure == kNotRegularFile || failure == EISDIR ? Op::Create : Op::Rename, failed->file->Path(),
+         failure);
 }
 
 void OutputSet::Discard() {
@@ -589,13 +897,19 @@ void OutputSet::Discard() {
 
 void RemoveTemporariesOnInterrupt() {
 #ifdef _WIN32
-    ::SetConsoleCtrlHandler(RemoveTemporariesAndExit, TRUE);
+    ::SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE);
 #else
     struct sigaction action {};
-    action.sa_handler = RemoveTemporariesAndExit;
+    action.sa_handler = EndOnSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kEndingSignals) ::sigaction(signal, &action, nullptr);
+    // A file grown past the limit of its size (ulimit -f) is a write error (EFBIG) like any other.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 #endif
 }
 
@@ -619,8 +933,7 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, std::string_view content) {
     // A link stays a link: the file it names is replaced, in that file's folder.
     const std::string target = FollowLinks(path);
-    std::string temp =
-        ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp-" + IntToStr(ProcessId());
+    const std::string temp = TemporaryName(target, 1);
     std::exception_ptr failure;
     {
         OutputFile out(temp);
@@ -644,6 +957,22 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
 bool FileExists(const std::string& path) {
     FileStatus st{};
     return StatPath(path, st) == 0 && !IsDir(st);
+}
+
+FileStamp StampOf(const std::string& path) {
+#ifdef _WIN32
+    // No access is asked for: the stamp of a file another program holds open is read too.
+    const HANDLE h =
+        ::CreateFileW(StatusName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FileStamp{};
+    const FileStamp stamp = StampOfHandle(h);
+    ::CloseHandle(h);
+    return stamp;
+#else
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? StampOfStatus(st) : FileStamp{};
+#endif
 }
 
 bool IsReadOnlyFile(const std::string& path) {
@@ -757,7 +1086,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 #ifdef _WIN32
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, const LockWaitNotice& waiting) {
     // Named by the folder's identity, so that every spelling of it finds the same mutex.
     uint64_t volume = 0;
     uint64_t index = 0;
@@ -770,7 +1099,11 @@ FolderLock::FolderLock(const std::string& folder) {
     mutex_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
     if (mutex_ == nullptr) return;
     // An abandoned mutex (its holder ended without releasing it) is owned all the same.
-    const DWORD waited = ::WaitForSingleObject(mutex_, INFINITE);
+    DWORD waited = ::WaitForSingleObject(mutex_, 0);
+    if (waited == WAIT_TIMEOUT) {
+        if (waiting) waiting(folder);
+        waited = ::WaitForSingleObject(mutex_, INFINITE);
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex_);
         mutex_ = nullptr;
@@ -783,9 +1116,12 @@ FolderLock::~FolderLock() {
     ::CloseHandle(mutex_);
 }
 #else
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, const LockWaitNotice& waiting) {
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK && waiting) waiting(folder);
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 FolderLock::~FolderLock() {
@@ -798,8 +1134,16 @@ bool DirectoryExists(const std::string& path) {
     return StatPath(path, st) == 0 && IsDir(st);
 }
 
+bool NotRegularFile(const std::string& path) {
+    FileStatus st{};
+    return StatPath(path, st) == 0 && !IsDir(st) && !IsRegularFile(st);
+}
+
 bool CreateDirectory(const std::string& path) {
-    if (Injected(Op::CreateDir, path)) return false;
+    if (int code = Injected(Op::CreateDir, path)) {
+        errno = code;
+        return false;
+    }
 #ifdef _WIN32
     return ::_wmkdir(WidePath(path).c_str()) == 0;
 #else

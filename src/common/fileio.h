@@ -14,6 +14,20 @@
 
 namespace mirotaba::io {
 
+// One state of a file: which file it is, its size and when it was last written (to the
+// nanosecond where the system keeps it; on Windows to 100 ns). A file rewritten, cut short or
+// replaced by another under its name has another stamp.
+struct FileStamp {
+    bool known = false;  // false when the file could not be asked
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+};
+bool operator==(const FileStamp& a, const FileStamp& b);
+inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
+
 enum class Op { Open, Create, Read, Write, Flush, Rename, CreateDir };
 
 // Test seam: when a hook is set it is asked before each operation; a non-zero errno value
@@ -43,6 +57,8 @@ public:
     void Rewind();
     void Seek(uint64_t offset);  // the next read starts at byte offset
     uint64_t Size() const;
+    // The open file's stamp (unknown when none is open).
+    FileStamp Stamp() const;
     void Close();
     const std::string& Path() const { return path_; }
 
@@ -99,6 +115,13 @@ private:
     size_t used_ = 0;
 };
 
+// Told when a commit has to wait for another run's commit into folder (once a commit).
+using LockWaitNotice = std::function<void(const std::string& folder)>;
+
+// The error code of an output name held by something else than a regular file or a folder (a
+// device, a pipe, a socket): it is never replaced.
+constexpr int kNotRegularFile = -1000;
+
 // Output files written as one set: each under a temporary name in the folder of its final name
 // (after following links), put in place by Commit only when all of them have been written, and
 // removed when the set goes without a Commit: a failed or interrupted run leaves the previous
@@ -115,10 +138,14 @@ public:
     int TryAdd(const std::string& path, OutputFile*& file);
     OutputFile& Add(const std::string& path);  // throws FileError
 
-    // Closes every file and renames each temporary over its final name, in the order added; a
-    // final file that exists keeps its permissions. Commits of other processes into the same
-    // folder wait for each other. Throws FileError; temporaries not renamed are then removed.
-    void Commit();
+    // Closes every file and puts the whole set in place, or none of it: the earlier files are
+    // kept aside (under a second name, ".NAME.old-PID") while the temporaries are renamed over
+    // the final names in the order added, and put back when any step fails; a final file that
+    // exists keeps its permissions. SIGINT, SIGTERM, SIGHUP and SIGPIPE (with
+    // RemoveTemporariesOnInterrupt) wait until the folders hold a whole set. Commits of other
+    // processes into any of the same folders wait for each other (waiting is told when this one
+    // waits). Throws FileError; the temporaries are then removed.
+    void Commit(const LockWaitNotice& waiting = LockWaitNotice());
     // Closes and removes every temporary not committed.
     void Discard();
 
@@ -128,14 +155,16 @@ private:
         std::string target;  // the final name with its links followed: the temporary's folder
         int slot = -1;       // its place in the list of temporaries an interrupt removes
     };
+    void Swap();
     std::vector<Entry> entries_;
 };
 
 // Makes commits into one folder take turns between processes and threads: held from its
 // construction to its end (best effort: a folder that cannot be locked is not waited for).
+// waiting is told when the lock is held by another and the construction waits for it.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder);
+    explicit FolderLock(const std::string& folder, const LockWaitNotice& waiting = LockWaitNotice());
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -148,8 +177,10 @@ private:
 #endif
 };
 
-// From now on SIGINT and SIGTERM remove the temporaries of every OutputSet and end the process
-// with the status 128 + the signal's number (130, 143).
+// From now on SIGINT, SIGTERM and SIGHUP remove the temporaries of every OutputSet and end the
+// process with the status 128 + the signal's number (130, 143, 129); SIGPIPE removes them and ends
+// the process by that signal; SIGXFSZ is ignored (a write past the file size limit fails with
+// EFBIG). On Windows Ctrl-C ends with 130, Ctrl-Break and closing the console with 143.
 void RemoveTemporariesOnInterrupt();
 
 // The most ReadWholeFile takes. Settings, layout and COPY-clause files are far smaller; a larger
@@ -165,10 +196,15 @@ std::string ReadWholeFile(const std::string& path);
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool FileExists(const std::string& path);       // a file, not a folder
+// The stamp of the file a name reaches now, after following links (unknown when there is none).
+FileStamp StampOf(const std::string& path);
 // A file that exists and that the program may not change: no write permission at all (a
 // read-only file on Windows), or none for this user.
 bool IsReadOnlyFile(const std::string& path);
 bool DirectoryExists(const std::string& path);  // a folder
+// The name reaches (after following links) something that is neither a regular file nor a folder:
+// a device, a pipe, a socket.
+bool NotRegularFile(const std::string& path);
 // Both names reach one file, after following links: an existing file by its device and inode
 // (hard links included; on Windows its volume and file index), a name not yet used by its
 // folder's identity and the name (on Windows whatever the case of its letters).
@@ -176,7 +212,7 @@ bool SameFile(const std::string& a, const std::string& b);
 // The path a name reaches after following the links it names (not those of its folders); the
 // path itself when it is no link.
 std::string FollowLinks(const std::string& path);
-bool CreateDirectory(const std::string& path);  // one level; false when it cannot be made
+bool CreateDirectory(const std::string& path);  // one level; false (errno set) when it cannot be made
 
 // Error text for an operation on a path with an errno value.
 std::string ErrorText(Op op, const std::string& path, int errorCode);

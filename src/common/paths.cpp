@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <vector>
 
 #include "common/cp932.h"
@@ -66,6 +67,35 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     std::string result(path.substr(0, ExtensionPos(path)));
     result += ext;
     return result;
+}
+
+std::string FolderName(std::string_view path) {
+    std::string folder = ExtractFilePath(path);
+    if (!folder.empty()) return folder;
+#ifdef _WIN32
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (n == 0) return std::string(".") + kPathSeparator;
+        if (n < buffer.size()) {
+            folder = NarrowPath(std::wstring_view(buffer.data(), n));
+            break;
+        }
+        buffer.resize(n);
+    }
+#else
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            folder = buffer.data();
+            break;
+        }
+        if (errno != ERANGE) return std::string(".") + kPathSeparator;
+        buffer.resize(buffer.size() * 2);
+    }
+#endif
+    if (folder.empty() || !IsPathSeparator(folder.back())) folder += kPathSeparator;
+    return folder;
 }
 
 std::string ExecutablePath() {

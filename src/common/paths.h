@@ -27,6 +27,10 @@ std::string ExtractFileExt(std::string_view path);
 // the name has no extension.
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 
+// The folder a path's file is in, as messages name it: the folder part with its closing
+// separator, or the current folder (with one) when the path has none.
+std::string FolderName(std::string_view path);
+
 // The real path of the running executable (links resolved).
 std::string ExecutablePath();
 

@@ -1,5 +1,6 @@
 #include "common/text_pane.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
@@ -40,37 +41,56 @@ std::vector<std::string> TypedLinesToSjis(const std::vector<std::string>& typed,
 }
 
 void TextPane::Clear() {
-    lines_.clear();
+    bytes_.clear();
+    ends_.clear();
     endsWithBreak_ = false;
     modified_ = false;
     selStart_ = selLength_ = 0;
     if (observer_) observer_->PaneReset(*this);
 }
 
+std::vector<std::string> TextPane::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(ends_.size());
+    for (int i = 0; i < Count(); ++i) lines.emplace_back(Line(i));
+    return lines;
+}
+
 void TextPane::Add(std::string_view line) {
-    lines_.emplace_back(line);
+    bytes_.append(line);
+    ends_.push_back(bytes_.size());
     endsWithBreak_ = true;
     modified_ = true;
-    if (observer_) observer_->PaneLineAdded(*this, lines_.back());
+    if (observer_) observer_->PaneLineAdded(*this, std::string(line));
 }
 
 void TextPane::Split(std::string_view text) {
-    lines_.clear();
+    bytes_.clear();
+    ends_.clear();
     endsWithBreak_ = false;
     size_t sub = text.find('\x1A');
     if (sub != std::string_view::npos) text = text.substr(0, sub);
+    // Room for every line at once: growing by doubling would take up to twice the memory.
+    size_t breaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++breaks;
+    }
+    ends_.reserve(breaks + 1);
+    bytes_.reserve(text.size() - std::min(text.size(), breaks));
     size_t pos = 0;
     while (pos < text.size()) {
         size_t brk = text.find_first_of("\r\n", pos);
         if (brk == std::string_view::npos) {
-            lines_.emplace_back(text.substr(pos));
+            bytes_.append(text.substr(pos));
+            ends_.push_back(bytes_.size());
             return;
         }
-        lines_.emplace_back(text.substr(pos, brk - pos));
+        bytes_.append(text.substr(pos, brk - pos));
+        ends_.push_back(bytes_.size());
         pos = brk + 1;
         if (text[brk] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     }
-    endsWithBreak_ = !lines_.empty();
+    endsWithBreak_ = !ends_.empty();
 }
 
 void TextPane::SetText(std::string_view text) {
@@ -87,9 +107,10 @@ void TextPane::SetTextFromUser(std::string_view text) {
 
 std::string TextPane::Text() const {
     std::string text;
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    text.reserve(bytes_.size() + 2 * ends_.size());
+    for (int i = 0; i < Count(); ++i) {
         if (i > 0) text += "\r\n";
-        text += lines_[i];
+        text += Line(i);
     }
     if (endsWithBreak_) text += "\r\n";
     return text;

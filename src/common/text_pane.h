@@ -19,9 +19,14 @@ public:
     TextPane(PaneId id, PaneObserver* observer) : id_(id), observer_(observer) {}
 
     PaneId Id() const { return id_; }
-    int Count() const { return static_cast<int>(lines_.size()); }
-    const std::string& Line(int i) const { return lines_[static_cast<size_t>(i)]; }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    int Count() const { return static_cast<int>(ends_.size()); }
+    // Line i's bytes, valid until the text changes.
+    std::string_view Line(int i) const {
+        const size_t n = static_cast<size_t>(i);
+        const size_t start = n == 0 ? 0 : ends_[n - 1];
+        return std::string_view(bytes_).substr(start, ends_[n] - start);
+    }
+    std::vector<std::string> Lines() const;
 
     // Replacing the whole text clears the modified flag.
     void Clear();
@@ -56,7 +61,10 @@ private:
     void Split(std::string_view text);
     PaneId id_;
     PaneObserver* observer_;
-    std::vector<std::string> lines_;
+    // The lines' bytes one after the other, and where each line ends in them: a file of many
+    // short lines takes little more than its size.
+    std::string bytes_;
+    std::vector<size_t> ends_;
     bool endsWithBreak_ = false;
     bool modified_ = false;
     bool readOnly_ = false;

@@ -48,7 +48,9 @@ public:
     void SetCaptionForFile(std::string_view path);
 
     void ShowMessage(std::string_view text) { ops_.ShowMessage(text); }
+    void ShowWarning(std::string_view text) { ops_.ShowWarning(text); }
     Answer Ask(std::string_view text) { return ops_.Ask(text); }
+    bool Confirm(std::string_view text) { return ops_.Confirm(text); }
 
 private:
     WindowOps& ops_;

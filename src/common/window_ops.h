@@ -42,8 +42,14 @@ public:
     virtual void CaptionChanged(std::string_view caption) = 0;
     // A modal box with one text and an OK button.
     virtual void ShowMessage(std::string_view text) = 0;
+    // A warning about a run that did what it was asked (the outputs stand as they should): the
+    // window shows it as a message; the command line writes it without counting it as a fault.
+    virtual void ShowWarning(std::string_view text) { ShowMessage(text); }
     // A modal warning box with the buttons Yes, No and Cancel.
     virtual Answer Ask(std::string_view text) = 0;
+    // A modal warning box with the buttons Yes and No, No the default (Enter and Esc answer No);
+    // true for Yes. Screens without one of their own ask with Ask.
+    virtual bool Confirm(std::string_view text) { return Ask(text) == Answer::Yes; }
     // The common error box: the text, a title, the error icon.
     virtual void ShowError(std::string_view text, std::string_view title) = 0;
     // A file dialog; nothing when the user cancels.
@@ -58,6 +64,9 @@ public:
     virtual void ShowSettingsDialog() = 0;
     // Shows the record preview that the main window holds (TForm1::Preview).
     virtual void ShowRecordPreview() {}
+    // What the data files are read as and the outputs written in, shown beside the status text
+    // for as long as the settings say so ("" at the defaults: nothing shown).
+    virtual void EncodingShown(std::string_view summary) {}
     // Asked each time a run reports its count: true when the user wants the run stopped.
     virtual bool CancelRequested() { return false; }
 };

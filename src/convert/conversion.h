@@ -54,6 +54,9 @@ struct ConversionContext {
     // in front of the first record of the file).
     RecordRange range = {};
     bool headerRows = true;
+    // Records of a text transfer whose length is not the layout's total are converted without
+    // the question (the command line's --allow-length-mismatch).
+    bool allowLengthMismatch = false;
     // What a run whose outputs were put in place wrote: the records converted and the files (the
     // merged file first, when there is one). Untouched by a run that was refused or failed.
     struct Outcome {
@@ -67,7 +70,9 @@ struct ConversionContext {
 // Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.
 // Reports by messages, the status text and the listing pane; file errors during the passes
 // throw FileError. The outputs are written under temporary names and put in place only when
-// the whole file has been converted; a refusal or an error leaves the previous ones.
+// the whole file has been converted; a refusal or an error leaves the previous ones. Records of
+// a text transfer (read directly, not merged) that all have one length other than the layout's
+// total are converted only when the window's question (LengthMismatchQuestion) is answered Yes.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
 // The same with the records taken from a source made on the opened data file (the lines of the
 // file when makeSource is empty).
@@ -84,11 +89,19 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
                     io::OutputSet& outputs, const RecordSourceMaker& makeSource = RecordSourceMaker());
 
+// "レコードの長さ (124 バイト) とレイアウトの合計 (11 バイト) が違います。変換しますか?"
+std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes);
+
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);
 
-// The message that refuses outputs of which one would replace one of the inputs or another
-// output (the same file after following links); "" when every output is a file of its own.
+// The message for an input that was written, cut short or replaced while it was converted.
+std::string ChangedDuringRunText(const std::string& path);
+
+// The message that refuses outputs of which one is held by something else than a regular file
+// or a folder (a device, a pipe: NotRegularFileText), or would replace one of the inputs or
+// another output (the same file after following links); "" when every output is a file of its
+// own.
 std::string OutputClashMessage(const std::vector<std::string>& outputs,
                                const std::vector<std::string>& inputs);
 
@@ -100,14 +113,23 @@ struct OutputNames {
 };
 
 // The output names of a data file by the settings, its subfolders created when they are missing
-// (unless createFolders is false); false when a subfolder cannot be made (or has no valid name).
-// The merge's files have the same names.
+// (unless createFolders is false); false when a subfolder cannot be made (or has no valid name),
+// and then refusal (when given) holds the message: "結果を保存するサブディレクトリが作成できません",
+// for a folder that cannot be made followed by " (folder: reason)". The merge's files have the
+// same names.
 bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
-                     bool createFolders = true);
+                     bool createFolders = true, std::string* refusal = nullptr);
 
 // The folder name beside the data file (created when missing), or "" when there is none: an
-// empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made.
-std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name);
+// empty name, a name holding a path separator ("/" or "\"), or a folder that cannot be made
+// (error, when given, then takes the errno value).
+std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name, int* error = nullptr);
+
+// Commits the outputs of a run; while it waits for another run's commit into one of their
+// folders, the status text says so (LockWaitText), and comes back afterwards. Throws FileError.
+void CommitOutputs(WindowModel& window, io::OutputSet& outputs);
+// "<folder> の書き込みを待っています" for a folder as a lock names it.
+std::string LockWaitText(const std::string& folder);
 
 // Merges the data file with its binary transfer (.bin) into the merged file (.tmp) and converts
 // that. Open failures throw FileError before any record.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/cp932.h"
@@ -296,6 +297,9 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
             return;
         }
     }
+    // The two files as the merge finds them: what it merges is what is converted, or nothing.
+    const io::FileStamp textStamp = textFile.Stamp();
+    const io::FileStamp binaryStamp = binaryFile.Stamp();
     // Neither the merged file nor the outputs of its conversion may replace a file the run
     // reads; this is known before the merged file is written.
     const std::vector<std::string> inputs = {dataPath, binaryPath};
@@ -362,12 +366,18 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     ConversionContext merge = context;
     merge.range = RecordRange{};
     merge.headerRows = context.headerRows && range.first == 1;
-    if (ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) {
-        outputs.Commit();
-        context.outcome = merge.outcome;
-        context.outcome.files.insert(context.outcome.files.begin(), mergedPath);
-        context.outcome.committed = true;
+    if (!ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) return;
+    // Cut short, rewritten or replaced while it was merged: the outputs would not be the file's.
+    for (const auto& [path, stamp] : {std::pair(dataPath, textStamp), std::pair(binaryPath, binaryStamp)}) {
+        if (io::StampOf(path) != stamp) {
+            window.ShowMessage(ChangedDuringRunText(path));
+            return;
+        }
     }
+    CommitOutputs(window, outputs);
+    context.outcome = merge.outcome;
+    context.outcome.files.insert(context.outcome.files.begin(), mergedPath);
+    context.outcome.committed = true;
 }
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,

@@ -26,6 +26,12 @@ constexpr int kColumns = 94;
 
 // Writes the Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) to out[0], out[1].
 void PairToSjis(unsigned char row, unsigned char column, char* out) {
+    if (uint32_t index = 0; UserDefinedIndex(row, column, index)) {
+        const std::array<char, 2> code = UserDefinedSjis(index);
+        out[0] = code[0];
+        out[1] = code[1];
+        return;
+    }
     const unsigned lead = ((row + 1u) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
     unsigned trail;
     if (row & 1u) {
@@ -74,6 +80,20 @@ Escape EscapeAt(std::string_view input, size_t pos) {
 }
 
 }  // namespace
+
+bool UserDefinedIndex(unsigned char row, unsigned char column, uint32_t& index) {
+    constexpr unsigned char kFirstUserRow = 0x75;  // row 85
+    if (row < kFirstUserRow || row > 0x7E || (row >= kFirstIbmRow && row <= kLastIbmRow)) return false;
+    if (column < 0x21 || column > 0x7E) return false;
+    index = static_cast<uint32_t>(row - kFirstUserRow) * kColumns + (column - 0x21u);
+    return true;
+}
+
+std::array<char, 2> UserDefinedSjis(uint32_t index) {
+    // 188 codes a lead byte from 0xF0, the trail bytes 0x40..0x7E and 0x80..0xFC.
+    const uint32_t trail = index % 188;
+    return {static_cast<char>(0xF0 + index / 188), static_cast<char>(0x40 + trail + (trail >= 0x3F ? 1 : 0))};
+}
 
 void ConvertSpanInPlace(char* data, size_t length) {
     constexpr unsigned kJisBytes = kColumns;  // 0x21..0x7E

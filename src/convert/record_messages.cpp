@@ -41,6 +41,15 @@ void RecordMessages::Finish() {
         window_.ShowMessage(Sjis("同様のエラーがほかに ") + IntToStr(static_cast<long long>(heldBack_)) +
                             Sjis(" 件ありました"));
     }
+    if (controls_ > 0) {
+        window_.ShowWarning(Sjis("制御文字 ") + IntToStr(static_cast<long long>(controls_)) +
+                            Sjis(" 個を空白にしました"));
+    }
+    if (gaijiMissing_ > 0) {
+        window_.ShowWarning(Sjis("対応する文字のない外字 ") +
+                            IntToStr(static_cast<long long>(gaijiMissing_)) +
+                            Sjis(" 個をゲタ記号 (〓) にしました"));
+    }
 }
 
 }  // namespace mirotaba

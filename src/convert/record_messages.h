@@ -26,7 +26,15 @@ class RecordMessages {
     void RecordLengthError();
     // A binary value with more digits than its field (the field's entry number, from 0).
     void BinaryOverflow(size_t entry);
-    // Shows how many messages were held back, if any.
+    // Control characters of raw text made blanks, and user-defined codes without a character
+    // (written as the geta mark): counted, and told once each as a warning at the end.
+    void ControlsBlanked(uint64_t count) {
+        if (!quiet_) controls_ += count;
+    }
+    void GaijiMissing(uint64_t count) {
+        if (!quiet_) gaijiMissing_ += count;
+    }
+    // Shows how many messages were held back, if any, then the warnings.
     void Finish();
 
   private:
@@ -38,6 +46,8 @@ class RecordMessages {
     bool lengthErrorShown_ = false;
     bool overflowShown_ = false;
     uint64_t heldBack_ = 0;
+    uint64_t controls_ = 0;
+    uint64_t gaijiMissing_ = 0;
 };
 
 }  // namespace mirotaba

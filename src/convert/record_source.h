@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/textfile.h"
 
@@ -38,8 +40,20 @@ class RecordSource {
     }
     // Whether the records' kanji spans still hold JIS codes, to be converted by the run.
     virtual bool KanjiAsJis() const { return true; }
-    // After the last record: a message about bytes that made no record ("" when there were none).
+    // Whether the records are variable ones, each of its own length: the rule that every record
+    // has the first one's length (SameLengthOnly) does not apply to them.
+    virtual bool VariableLengths() const { return false; }
+    // A message that refuses the whole file before any record is read (a size that is no whole
+    // number of records); "" when there is none.
+    virtual std::string SizeFault() const { return std::string(); }
+    // After the last record: a message about bytes that made no record ("" when there were
+    // none); the run refuses the file with it.
     virtual std::string Leftover() const { return std::string(); }
+    // The characters of the last record's stand-ins (ebcdic.h), in their order; null when the
+    // records hold none.
+    virtual const std::vector<std::string_view>* StandIns() const { return nullptr; }
+    // Whether a record may hold CR or LF bytes of its own (control characters kept as decoded).
+    virtual bool LineBreaksInRecords() const { return false; }
 };
 
 // The lines of a data file (a text transfer or a merged file).

@@ -371,8 +371,9 @@ std::string CommaToPeriod(std::string_view value) {
     return out;
 }
 
-RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq)
-    : settings_(settings), withEq_(withEq) {
+RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq,
+                               bool lineBreaks)
+    : settings_(settings), withEq_(withEq), lineBreaks_(lineBreaks) {
     const size_t count = table.FieldCount();
     fields_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -393,6 +394,8 @@ template <bool kEq>
 void RecordRenderer::Render(std::string_view record) {
     const bool rightTrim = settings_.RightTrim;
     const bool allQuote = settings_.AllQuote;
+    // Values that may need quotes for a line break take the general path below.
+    [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
     const bool comma2Period = settings_.Comma2Period;
     // The values hold the record's bytes and at most a sign and a period more each; written,
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
@@ -417,6 +420,8 @@ void RecordRenderer::Render(std::string_view record) {
     const char* const scratchEnd = value_.data() + work;
     NextByte nextComma(record, ',');
     NextByte nextQuote(record, '"');
+    NextByte nextCr(record, '\r');
+    NextByte nextLf(record, '\n');
     size_t pos = 0;
     for (const Field& f : fields_) {
         // A record shorter than the layout gives the bytes that are there, possibly none.
@@ -433,7 +438,7 @@ void RecordRenderer::Render(std::string_view record) {
         // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
         // usual case, are cleaned from byte masks of vector loads (the record copy has room
         // behind it for them).
-        if (!allQuote && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
+        if (fastPaths && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
             const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
             const uint32_t marks =
                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
@@ -458,7 +463,7 @@ void RecordRenderer::Render(std::string_view record) {
                 }
                 continue;
             }
-        } else if (!allQuote && !f.zoned && f.decimals == 0 && length <= 32) {
+        } else if (fastPaths && !f.zoned && f.decimals == 0 && length <= 32) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
             const uint64_t inValue = (uint64_t{1} << length) - 1;
@@ -490,6 +495,8 @@ void RecordRenderer::Render(std::string_view record) {
         // add, change or take off only signs, digits, periods, zeros and blanks.
         const bool hasComma = nextComma.From(from) < from + length;
         const bool hasQuotes = nextQuote.From(from) < from + length;
+        const bool hasBreak =
+            lineBreaks_ && (nextCr.From(from) < from + length || nextLf.From(from) < from + length);
         if (f.zoned || f.decimals > 0) {
             // The zoned sign byte carries the last digit, and a negative value gets a leading
             // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
@@ -548,7 +555,11 @@ void RecordRenderer::Render(std::string_view record) {
         }
         Clean(v, f.trimZeros, rightTrim);
 
-        if (!hasComma && !hasQuotes && !allQuote) {
+        if (hasBreak) {
+            // A quoted value holds the line break; the EQ line's ="…" form would not.
+            c = PutQuoted(c, v, hasQuotes, false);
+            if constexpr (kEq) e = PutQuoted(e, v, hasQuotes, false);
+        } else if (!hasComma && !hasQuotes && !allQuote) {
             // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
             // line.
             const size_t minus = v.minus ? 1 : 0;

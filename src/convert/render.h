@@ -24,10 +24,15 @@ std::string CommaToPeriod(std::string_view value);
 
 // Renders records by a field table; keeps its buffers between records. The fields and the CSV
 // settings are taken when it is made: later changes to the table or the settings do not reach it.
+// Each value's characters are written in their order, once in each line (what the stand-ins of
+// raw EBCDIC records rely on).
 class RecordRenderer {
   public:
     // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
-    RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq = true);
+    // With lineBreaks the records may hold CR and LF bytes: a value holding one is quoted in both
+    // lines (in the EQ line as a plain quoted value, as a value with a comma is).
+    RecordRenderer(const FieldTable& table, const Settings& settings, bool withEq = true,
+                   bool lineBreaks = false);
     // Fills csv and eq (without line ends) for one record; both are cleared first.
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
     // The same into the renderer's own lines, which stay valid until the next record.
@@ -48,6 +53,7 @@ class RecordRenderer {
     std::vector<Field> fields_;
     Settings settings_;
     bool withEq_;
+    bool lineBreaks_;
     std::string value_;
     std::vector<char> csv_;
     std::vector<char> eq_;

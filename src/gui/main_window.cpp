@@ -224,6 +224,10 @@ MainWindow::MainWindow(const std::string& exePath, QWidget* parent) : QMainWindo
     bar->addWidget(statusPanel_, 1);
     bar->addPermanentWidget(progress_);
     bar->addPermanentWidget(cancelButton_);
+    encodingPanel_ = new QLabel(bar);
+    encodingPanel_->setObjectName(QStringLiteral("EncodingPanel"));
+    encodingPanel_->hide();
+    bar->addPermanentWidget(encodingPanel_);
 
     form_ = std::make_unique<TForm1>(*this, exePath);
     BuildMenu();
@@ -535,7 +539,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     form_->Bounds = BoundsToStore(storedBounds_, placedOuter_, placedClient_, OuterNow(), ClientNow());
     form_->FormClose();
     try {
-        IniFile(form_->SettingsFileName()).WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
+        IniFile ini(form_->SettingsFileName());
+        // A settings file that cannot be read whole was reported at the start and is left alone.
+        if (ini.ReadErrorText().empty()) ini.WriteInteger(kPanesSection, kLayoutWidthKey, memo1_->width());
     } catch (const std::exception& e) {
         form_->ShowErrorBox(e.what());
     }
@@ -629,9 +635,11 @@ void MainWindow::StatusChanged(std::string_view status) {
     statusProgress_ = nextProgress_;
     nextProgress_.reset();
     statusShown_ = false;
+    // During a command counts come fast and may skip repaints; any other text (what the run waits
+    // for) is shown at once.
     if (!busy_) {
         PaintStatus(false);
-    } else if (!statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
+    } else if (!statusProgress_ || !statusClock_.isValid() || statusClock_.elapsed() >= statusRepaintMs_) {
         PaintStatus(true);
     }
 }
@@ -664,6 +672,11 @@ void MainWindow::PaintStatus(bool letEventsIn) {
         QCoreApplication::processEvents(running_ ? QEventLoop::AllEvents
                                                  : QEventLoop::ExcludeUserInputEvents);
     }
+}
+
+void MainWindow::EncodingShown(std::string_view summary) {
+    encodingPanel_->setText(FromSjis(summary));
+    encodingPanel_->setVisible(!summary.empty());
 }
 
 void MainWindow::CaptionChanged(std::string_view caption) {
@@ -714,6 +727,17 @@ Answer MainWindow::Ask(std::string_view text) {
         default:
             return Answer::Cancel;
     }
+}
+
+bool MainWindow::Confirm(std::string_view text) {
+    BeforeModalBox();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), FromSjis(text), QMessageBox::Yes | QMessageBox::No,
+                    BoxParent(this));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::ShowError(std::string_view text, std::string_view title) {

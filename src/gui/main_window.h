@@ -60,6 +60,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     QPlainTextEdit* LayoutPane() const { return memo1_; }   // Memo1
     QPlainTextEdit* ListingPane() const { return memo2_; }  // Memo2
     QLabel* StatusPanel() const { return statusPanel_; }
+    // The input mode and output encoding at the status bar's right end, hidden at the defaults.
+    QLabel* EncodingPanel() const { return encodingPanel_; }
     QProgressBar* ProgressBar() const { return progress_; }
     // Beside the progress bar while a conversion or merge runs; it (or Esc) stops the run.
     QPushButton* CancelButton() const { return cancelButton_; }
@@ -106,6 +108,8 @@ class MainWindow : public QMainWindow, public WindowOps {
     void CaptionChanged(std::string_view caption) override;
     void ShowMessage(std::string_view text) override;
     Answer Ask(std::string_view text) override;
+    bool Confirm(std::string_view text) override;
+    void EncodingShown(std::string_view summary) override;
     void ShowError(std::string_view text, std::string_view title) override;
     std::optional<FileDialogResult> ChooseFile(const FileDialogRequest& request) override;
     void OpenDocument(const std::string& path) override;
@@ -172,6 +176,7 @@ class MainWindow : public QMainWindow, public WindowOps {
     QPlainTextEdit* memo1_ = nullptr;
     QPlainTextEdit* memo2_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    QLabel* encodingPanel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     SettingsWindow* settings_ = nullptr;
     LayoutEdit* layoutPane_ = nullptr;

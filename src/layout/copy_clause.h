@@ -30,7 +30,8 @@ class CopyWalker {
     // message about it; not set when not known.
     std::function<std::string(int line)> PlaceOf;
     // Takes the first definition of redefined storage and passes over each redefining item with
-    // its subordinates; otherwise a REDEFINES ends the load.
+    // its subordinates; otherwise a REDEFINES ends the load. A redefinition longer than the first
+    // adds the bytes beyond it as one unnamed text field behind the first definition's fields.
     bool RedefinesFirst = false;
 
     // One walk level over the items under a group of level parentLevel (0 for the top).
@@ -51,8 +52,23 @@ class CopyWalker {
         std::vector<int64_t> cells;
         int64_t columns = 0;
     };
+    // The item a level's REDEFINES items redefine: its level, the bytes of its first definition
+    // (-1 for none) and of its longest one so far.
+    struct Redefined {
+        int level = 0;
+        int64_t bytes = -1;
+        int64_t longest = -1;
+    };
 
     void WalkLevel(int parentLevel, std::string_view groupUsage);
+    // One item at the cursor with its subordinates: an elementary item (or one of a machine
+    // usage, read as text of its size) or a group.
+    void WalkItem(const CopyItem& item, std::string_view groupUsage, int level, int previous, Grid& grid,
+                  std::string& list);
+    // The bytes of a redefining item (at the cursor) and its subordinates, which it passes over.
+    int64_t RedefinitionBytes(const CopyItem& item, std::string_view groupUsage, int level, int previous);
+    // Behind a redefined item's fields: the bytes its longest definition has beyond the first.
+    void AddRedefinedRest(Redefined& redefined, Grid& grid, std::string& list);
     void Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous, Grid& grid,
                     std::string& list);
     void Group(const CopyItem& item, std::string_view usage, int level, int previous, Grid& grid,
@@ -110,8 +126,12 @@ std::string IndentByLevel(std::string_view text);
 // unsupported word, picture or OCCURS count) the caption already names the file, and the header
 // rows and HeaderRowCount are put back as they were before the load. In every case the listing
 // pane keeps the statements read so far and its modified flag ends cleared.
+//
+// nestedFiles, when given, receives the paths of the files the COPY statements of the clause
+// read (those of nested ones included), in the order read: inputs of a conversion, like the
+// clause itself.
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
-                    const std::string& path);
+                    const std::string& path, std::vector<std::string>* nestedFiles = nullptr);
 
 // The header name of each of the first fields: the name on the deepest row that names the
 // field's column (empty for none).

@@ -226,6 +226,7 @@ class StatementReader {
 
     std::vector<PlacedStatement> statements;
     std::vector<std::string> files{std::string()};  // the names messages give the files, by number
+    std::vector<std::string> followed;              // the paths of the files COPY statements read
     std::string failure;                            // the message that ends the load, empty when none
     bool unfinished = false;                        // the file ended inside the last statement
 
@@ -345,6 +346,7 @@ class StatementReader {
         for (const auto& [from, to] : replacing) ReplaceAll(bytes, from, to);
         chain.push_back(path);
         files.push_back(ExtractFileName(path));
+        followed.push_back(path);
         Read(bytes, static_cast<int>(files.size()) - 1, chain);
         chain.pop_back();
     }
@@ -358,7 +360,7 @@ class StatementReader {
 };
 
 bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
-              const std::string& bytes, bool keepIdentification);
+              const std::string& bytes, bool keepIdentification, std::vector<std::string>* nestedFiles);
 
 // What a trial load with the identification area kept or dropped reads: -1 when it ends with a
 // message or an error, else the number of its layout entries and statements.
@@ -369,7 +371,7 @@ int64_t TrialLoad(const Settings& settings, const std::string& path, const std::
     Settings scratch = settings;
     HeaderRowsState headers;
     try {
-        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification) || !quiet.ops.messages.empty())
+        if (!LoadText(window, scratch, headers, path, bytes, keepIdentification, nullptr) || !quiet.ops.messages.empty())
             return -1;
     } catch (const AppError&) {
         return -1;
@@ -416,7 +418,8 @@ std::string CopyClauseFileName(const std::string& dataPath, const std::string& c
 }
 
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
-                    const std::string& path) {
+                    const std::string& path, std::vector<std::string>* nestedFiles) {
+    if (nestedFiles) nestedFiles->clear();
     settings.CurrentDir = ExtractFilePath(path);
     std::string bytes = io::ReadWholeFile(path);
     // A data file chosen as a COPY clause by mistake is refused at once, before it is read as one.
@@ -434,19 +437,20 @@ bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& he
         const int64_t kept = TrialLoad(settings, path, bytes, true);
         keep = kept >= 0 && kept >= TrialLoad(settings, path, bytes, false);
     }
-    return LoadText(window, settings, headers, path, bytes, keep);
+    return LoadText(window, settings, headers, path, bytes, keep, nestedFiles);
 }
 
 namespace {
 
 bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
-              const std::string& bytes, bool keepIdentification) {
+              const std::string& bytes, bool keepIdentification, std::vector<std::string>* nestedFiles) {
     TextPane& listing = window.Memo2;
     ListingDone done(listing);
 
     StatementReader reader(settings, ExtractFilePath(path), settings.ResolveNestedCopy, keepIdentification);
     std::vector<std::string> chain{path};
     reader.Read(bytes, 0, chain);
+    if (nestedFiles) *nestedFiles = reader.followed;
     listing.Clear();
 
     int64_t position = 0;  // where the next statement's line starts in the listing pane's text

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/quiet_window.h"
 #include "common/strutil.h"
 #include "layout/copy_clause.h"
 #include "layout/copy_item.h"
+#include "layout/layout_parse.h"
 
 namespace mirotaba {
 
@@ -282,6 +284,22 @@ bool DescribesNoField(int level) {
     return level == 66 || level == 88;
 }
 
+// The bytes the entries of a layout list ("X2,S5C3,") take in the host's record, read as the
+// layout parse reads them; -1 when they do not parse.
+int64_t ListBytes(std::string_view list) {
+    QuietWindow quiet;
+    for (size_t start = 0, comma = list.find(','); comma != std::string_view::npos;
+         start = comma + 1, comma = list.find(',', start)) {
+        quiet.model.Memo1.Add(list.substr(start, comma - start));
+    }
+    FieldTable table;
+    ParseLayout(quiet.model, table, true);
+    if (table.LayoutError) return -1;
+    int64_t bytes = 0;
+    for (size_t i = 0; i < table.FieldCount(); ++i) bytes += StoredBytes(table.entries[i]);
+    return bytes;
+}
+
 }  // namespace
 
 void CopyWalker::Stop(const std::string& message) {
@@ -358,6 +376,9 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
     grid.cells.assign(static_cast<size_t>(rowCount_), 0);
     std::string list;
     int level = parentLevel;
+    // The storage of a redefined item is its longest definition: the first one's fields, then
+    // the bytes a longer redefinition adds as one unnamed text field.
+    Redefined redefined;
     while (CopyLineCursor < window_.Memo2.Count()) {
         std::string_view s = Trim(window_.Memo2.Line(CopyLineCursor));
         if (s.empty()) break;
@@ -394,24 +415,24 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
         }
         if (item.redefines) {
             if (!RedefinesFirst) StopAtWord("REDEFINES");
-            SkipSubordinates(level);
+            if (redefined.bytes < 0) {
+                SkipSubordinates(level);
+            } else {
+                redefined.longest = std::max(redefined.longest, RedefinitionBytes(item, groupUsage, level, previous));
+            }
             level = previous;
             continue;
         }
-        const std::string_view usage = item.usage.empty() ? groupUsage : item.usage;
-        const bool machine = !item.picture && MachineBytes(usage) > 0;
-        if (machine) {
-            if (!MachineItemsAsText) StopAtWord(usage);
-            if (machineItems_++ == 0) firstMachineItem_ = CopyLineCursor;
-        }
-        if (item.picture || machine) {
-            Elementary(item, groupUsage, level, previous, grid, list);
-        } else {
-            std::string marker;
-            if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);
-            Group(item, usage, level, previous, grid, list);
+        AddRedefinedRest(redefined, grid, list);
+        const size_t listBefore = list.size();
+        WalkItem(item, groupUsage, level, previous, grid, list);
+        if (RedefinesFirst) {
+            redefined.bytes = ListBytes(std::string_view(list).substr(listBefore));
+            redefined.longest = redefined.bytes;
+            redefined.level = level;
         }
     }
+    AddRedefinedRest(redefined, grid, list);
     if (depth_ == 1) {
         WalkRows = std::move(grid.rows);
     } else {
@@ -419,6 +440,60 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
     }
     LayoutList = std::move(list);
     --depth_;
+}
+
+void CopyWalker::WalkItem(const CopyItem& item, std::string_view groupUsage, int level, int previous, Grid& grid,
+                          std::string& list) {
+    const std::string_view usage = item.usage.empty() ? groupUsage : item.usage;
+    const bool machine = !item.picture && MachineBytes(usage) > 0;
+    if (machine) {
+        if (!MachineItemsAsText) StopAtWord(usage);
+        if (machineItems_++ == 0) firstMachineItem_ = CopyLineCursor;
+    }
+    if (item.picture || machine) {
+        Elementary(item, groupUsage, level, previous, grid, list);
+    } else {
+        std::string marker;
+        if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);
+        Group(item, usage, level, previous, grid, list);
+    }
+}
+
+int64_t CopyWalker::RedefinitionBytes(const CopyItem& item, std::string_view groupUsage, int level,
+                                      int previous) {
+    // Walked as the first definition is, into rows and a list of its own that are then dropped;
+    // what the walk counts for the header rows, the repetitions and the items read as text is
+    // put back: none of it is a field.
+    const int32_t headerRowCount = headers_.HeaderRowCount;
+    const int64_t repeatedBytes = repeatedBytes_;
+    const int machineItems = machineItems_;
+    const int firstMachineItem = firstMachineItem_;
+    Grid grid;
+    grid.rows.resize(static_cast<size_t>(rowCount_));
+    grid.cells.assign(static_cast<size_t>(rowCount_), 0);
+    std::string list;
+    WalkItem(item, groupUsage, level, previous, grid, list);
+    headers_.HeaderRowCount = headerRowCount;
+    repeatedBytes_ = repeatedBytes;
+    machineItems_ = machineItems;
+    firstMachineItem_ = firstMachineItem;
+    return ListBytes(list);
+}
+
+void CopyWalker::AddRedefinedRest(Redefined& redefined, Grid& grid, std::string& list) {
+    if (redefined.bytes >= 0 && redefined.longest > redefined.bytes) {
+        list += 'X';
+        AppendInt(list, redefined.longest - redefined.bytes);
+        list += ',';
+        // A column of its own, behind the redefined item's, with no name in any row.
+        const size_t at = static_cast<size_t>(redefined.level);
+        Pad(grid.rows[at], grid.cells[at], grid.columns);
+        grid.rows[at] += ',';
+        ++grid.cells[at];
+        AppendAllBut(grid, redefined.level);
+        ++grid.columns;
+    }
+    redefined = Redefined{};
 }
 
 void CopyWalker::SkipSubordinates(int level) {

@@ -27,6 +27,19 @@ inline int32_t PackedBytes(int32_t digits) {
     return (digits + 2) / 2;
 }
 
+// A binary COMP field (COMP, COMP-4, COMP-5) of n digits takes 2, 4 or 8 bytes.
+inline int32_t BinaryBytes(int32_t digits) {
+    return digits <= 4 ? 2 : digits <= 9 ? 4 : 8;
+}
+
+// The bytes a field takes in the host's record: a COMP-3 field packed, a binary one in 2, 4 or
+// 8 bytes, any other as many as the layout counts.
+inline int64_t StoredBytes(const FieldEntry& e) {
+    if (e.FieldComp == 3) return PackedBytes(e.FieldLength);
+    if (e.FieldComp >= 0) return BinaryBytes(e.FieldLength);
+    return e.FieldLength;
+}
+
 // The bytes a field takes in a merged record: a COMP-3 field stands there as a sign and its digits.
 inline int32_t MergedWidth(const FieldEntry& e) {
     return e.FieldLength + (e.FieldComp == 3 ? 1 : 0);

@@ -127,10 +127,15 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
 
     const TextPane& pane = window.Memo1;
     const int lineCount = pane.Count();
+    // Room for an entry for each line up to the first empty one and the end marker, at once:
+    // growing by doubling would take up to twice the memory of a long layout.
+    int lines = 0;
+    while (lines < lineCount && !pane.Line(lines).empty()) ++lines;
+    table.entries.reserve(static_cast<size_t>(lines) + 1);
     int i = 0;
     int64_t lineStart = 0;  // byte position of line i in the pane's text (lines joined by CR LF)
     for (; i < lineCount; ++i) {
-        const std::string& fullLine = pane.Line(i);
+        const std::string_view fullLine = pane.Line(i);
         if (fullLine.empty()) return;  // an empty line ends the layout; the status text stays
 
         const size_t index = static_cast<size_t>(i);
@@ -209,7 +214,7 @@ void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const st
     int64_t lineStart = 0;
     bool packedFirst = false;
     for (int i = 0; i < lineCount; ++i) {
-        const std::string& line = pane.Line(i);
+        const std::string_view line = pane.Line(i);
         if (line.empty()) return;
         const int32_t comp = line[0] == 'L' ? -1 : table.entries[static_cast<size_t>(i)].FieldComp;
         if (comp >= 0 && !packedFirst) {
@@ -220,7 +225,7 @@ void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const st
             table.LayoutError = true;
             table.LayoutErrorLine = i;
             table.BinaryInTextTransfer = true;
-            window.ShowMessage(BinaryInTextMessage(names, i, line));
+            window.ShowMessage(BinaryInTextMessage(names, i, std::string(line)));
             return;
         }
         lineStart += static_cast<int64_t>(line.size()) + 2;

@@ -66,13 +66,40 @@ std::string_view ValueOf(std::string_view line, size_t equals) {
     return v.substr(0, IniFile::kMaxValueLength);
 }
 
+// A line of the text: its bytes [begin, textEnd), then its line end up to end.
+struct LineSpan {
+    size_t begin = 0;
+    size_t textEnd = 0;
+    size_t end = 0;
+
+    std::string_view Text(std::string_view text) const { return text.substr(begin, textEnd - begin); }
+    bool HasEnd() const { return end != textEnd; }
+};
+
+// The line that starts at begin (before the text's end).
+LineSpan LineAt(std::string_view text, size_t begin) {
+    LineSpan line;
+    line.begin = begin;
+    size_t stop = begin;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    line.textEnd = stop;
+    if (stop == text.size()) {
+        line.end = stop;
+    } else {
+        line.end = stop + ((text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ? 2 : 1);
+    }
+    return line;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 }  // namespace
 
 struct IniFile::Position {
-    static constexpr size_t npos = static_cast<size_t>(-1);
-    size_t section = npos;  // the section's header line
-    size_t key = npos;      // the key's line
-    size_t lastKey = npos;  // the section's last key line (the header when it has none)
+    bool section = false;  // the section's header line was found
+    bool key = false;      // the key's line was found
+    LineSpan keyLine;
+    LineSpan lastKey;  // the section's last key line (the header when it has none)
 };
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
@@ -82,111 +109,140 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     } catch (const FileError& e) {
         // A missing file reads as empty and may be created; one that is there but unreadable
         // reads as empty too, but must not be replaced by what little the program writes.
-        if (e.code() != ENOENT) readError_ = e.code() != 0 ? e.code() : EIO;
+        if (e.code() != ENOENT) {
+            readError_ = e.code() != 0 ? e.code() : EIO;
+            readErrorText_ = e.what();
+        }
         return;
     }
 
-    size_t mark = content.find('\x1A');
+    const size_t mark = content.find('\x1A');
     if (mark != std::string::npos) {
         tail_ = content.substr(mark);
         content.resize(mark);
     }
-    size_t pos = 0;
-    while (pos < content.size()) {
-        size_t stop = content.find_first_of("\r\n", pos);
-        Line line;
-        if (stop == std::string::npos) {
-            line.text = content.substr(pos);
-            pos = content.size();
-        } else {
-            line.text = content.substr(pos, stop - pos);
-            size_t endLength =
-                (content[stop] == '\r' && stop + 1 < content.size() && content[stop + 1] == '\n') ? 2 : 1;
-            line.end = content.substr(stop, endLength);
-            pos = stop + endLength;
-        }
-        lines_.push_back(std::move(line));
+    // Notepad saves a UTF-8 file with a byte order mark: it is no part of the first line.
+    if (content.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+        head_ = kUtf8Bom;
+        content.erase(0, kUtf8Bom.size());
+    }
+    text_ = std::move(content);
+    IndexLines();
+}
+
+void IniFile::IndexLines() {
+    const std::string_view text = text_;
+    named_.clear();
+    for (size_t pos = 0; pos < text.size();) {
+        const LineSpan line = LineAt(text, pos);
+        const std::string_view lineText = line.Text(text);
+        std::string_view name;
+        size_t equals = 0;
+        if (ParseSection(lineText, name) || ParseKey(lineText, name, equals)) named_.push_back(pos);
+        pos = line.end;
     }
 }
 
 IniFile::Position IniFile::Find(std::string_view section, std::string_view key) const {
+    const std::string_view text = text_;
     Position at;
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    // Only section and key lines count: the others are passed over.
+    for (const size_t pos : named_) {
+        const LineSpan line = LineAt(text, pos);
+        const std::string_view lineText = line.Text(text);
         std::string_view name;
-        if (ParseSection(lines_[i].text, name)) {
-            if (at.section != Position::npos) break;  // the first matching section ends here
-            if (SameName(name, section)) at.section = at.lastKey = i;
+        if (ParseSection(lineText, name)) {
+            if (at.section) break;  // the first matching section ends here
+            if (SameName(name, section)) {
+                at.section = true;
+                at.lastKey = line;
+            }
             continue;
         }
-        if (at.section == Position::npos) continue;
+        if (!at.section) continue;
         std::string_view k;
         size_t equals = 0;
-        if (!ParseKey(lines_[i].text, k, equals)) continue;
-        at.lastKey = i;
-        if (at.key == Position::npos && SameName(k, key)) at.key = i;
+        if (!ParseKey(lineText, k, equals)) continue;
+        at.lastKey = line;
+        if (!at.key && SameName(k, key)) {
+            at.key = true;
+            at.keyLine = line;
+        }
     }
     return at;
 }
 
-const IniFile::Line* IniFile::FindKeyLine(std::string_view section, std::string_view key) const {
-    Position at = Find(section, key);
-    return at.key == Position::npos ? nullptr : &lines_[at.key];
+bool IniFile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
+    const Position at = Find(section, key);
+    if (!at.key) return false;
+    const std::string_view line = at.keyLine.Text(text_);
+    std::string_view k;
+    size_t equals = 0;
+    ParseKey(line, k, equals);
+    value = ValueOf(line, equals);
+    return true;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    const Line* line = FindKeyLine(section, key);
-    if (!line) return std::string(def);
-    std::string_view k;
-    size_t equals = 0;
-    ParseKey(line->text, k, equals);
-    return std::string(ValueOf(line->text, equals));
+    std::string_view value;
+    return std::string(FindValue(section, key, value) ? value : def);
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
+    std::string_view text;
+    int32_t value = 0;
+    return FindValue(section, key, text) && TryStrToInt(text, value) ? value : def;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
     const Line* line = FindKeyLine(section, key);
     if (!line) return def;
     std::string_view k;
     size_t equals = 0;
     ParseKey(line->text, k, equals);
-    int32_t value = 0;
-    return TryStrToInt(ValueOf(line->text, equals), value) ? value : def;
-}
-
-bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    const std::string_view value = ValueOf(line->text, equals);
+    for (std::string_view word : {"true", "yes", "on"}) {
+        if (SameAsciiText(value, word)) return true;
+    }
+    for (std::string_view word : {"false", "no", "off"}) {
+        if (SameAsciiText(value, word)) return false;
+    }
+    int32_t number = 0;
+    return TryStrToInt(value, number) ? number != 0 : def;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     value = value.substr(0, value.find_first_of(std::string_view("\r\n\x1A", 3)));
 
-    std::vector<Line> lines = lines_;
-    Position at = Find(section, key);
-    if (at.key != Position::npos) {
+    const std::string_view old = text_;
+    const Position at = Find(section, key);
+    std::string text;
+    if (at.key) {
         // Keep the key as the file spells it and the blanks between "=" and the value.
-        std::string& text = lines[at.key].text;
-        size_t start = text.find('=') + 1;
-        while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-        text.resize(start);
-        text.append(value);
+        const std::string_view line = at.keyLine.Text(old);
+        size_t start = line.find('=') + 1;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+        text.reserve(old.size() + value.size());
+        text.append(old.substr(0, at.keyLine.begin + start)).append(value).append(old.substr(at.keyLine.textEnd));
     } else {
-        Line added;
-        added.text.append(key).append("=").append(value);
-        added.end = kNewLineEnd;
-        if (at.section == Position::npos) {
-            Line header;
-            header.text.append("[").append(section).append("]");
-            header.end = kNewLineEnd;
-            if (!lines.empty() && lines.back().end.empty()) lines.back().end = kNewLineEnd;
-            lines.push_back(std::move(header));
-            lines.push_back(std::move(added));
+        std::string added;
+        added.append(key).append("=").append(value).append(kNewLineEnd);
+        if (!at.section) {
+            text.reserve(old.size() + section.size() + added.size() + 6);
+            text.append(old);
+            // The last line needs a line end of its own.
+            if (!text.empty() && text.back() != '\r' && text.back() != '\n') text.append(kNewLineEnd);
+            text.append("[").append(section).append("]").append(kNewLineEnd).append(added);
         } else {
             // After the section's last key line, which needs a line end of its own.
-            size_t after = at.lastKey;
-            if (lines[after].end.empty()) lines[after].end = kNewLineEnd;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::move(added));
+            const LineSpan& after = at.lastKey;
+            text.reserve(old.size() + added.size() + 2);
+            text.append(old.substr(0, after.end));
+            if (!after.HasEnd()) text.append(kNewLineEnd);
+            text.append(added).append(old.substr(after.end));
         }
     }
-    Commit(std::move(lines));
+    Commit(std::move(text));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -198,31 +254,26 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 std::string IniFile::Text() const {
-    std::string text;
-    for (const Line& line : lines_) text.append(line.text).append(line.end);
-    text.append(tail_);
-    return text;
+    return head_ + text_ + tail_;
 }
 
 std::string IniFile::WriteFailedText(const std::string& path) {
     return Sjis("設定ファイル ") + PathToSjis(path) + Sjis(" に書き込めません");
 }
 
-void IniFile::Commit(std::vector<Line> lines) {
-    std::string text;
-    for (const Line& line : lines) text.append(line.text).append(line.end);
-    text.append(tail_);
+void IniFile::Commit(std::string text) {
     bool written = false;
     if (readError_ == 0 && !io::IsReadOnlyFile(path_)) {
         try {
-            io::WriteFileAtomically(path_, text);
+            io::WriteFileAtomically(path_, head_ + text + tail_);
             written = true;
         } catch (const FileError&) {
             // Reported below with the settings file's own message.
         }
     }
     if (!written) throw AppError(WriteFailedText(path_));
-    lines_ = std::move(lines);
+    text_ = std::move(text);
+    IndexLines();
 }
 
 }  // namespace mirotaba

@@ -33,6 +33,8 @@ Settings DefaultSettings() {
     s.VariableRecords = false;
     s.OutputEncoding.clear();
     s.Utf8Bom = false;
+    s.KeepControlChars = false;
+    s.GaijiTable.clear();
     return s;
 }
 
@@ -71,6 +73,8 @@ void LoadSettings(const IniFile& ini, Settings& settings) {
     s.VariableRecords = ini.ReadBool("Encoding", "VariableRecords", def.VariableRecords);
     s.OutputEncoding = ini.ReadString("Encoding", "OutputEncoding", def.OutputEncoding);
     s.Utf8Bom = ini.ReadBool("Encoding", "Utf8Bom", def.Utf8Bom);
+    s.KeepControlChars = ini.ReadBool("Encoding", "KeepControlChars", def.KeepControlChars);
+    s.GaijiTable = ini.ReadString("Encoding", "GaijiTable", def.GaijiTable);
 }
 
 bool OutputIsUtf8(const Settings& settings) {

@@ -37,10 +37,12 @@ struct Settings {
     std::string CSVPath;
     std::string CSVWithEqualPath;
     // Encoding (input and output code pages; each key off by default)
-    std::string InputCodePage;     // "" a text transfer; "ebcdic-930" ... a raw EBCDIC copy of the data set
-    bool VariableRecords = false;  // raw input: variable records, each led by a record descriptor word
-    std::string OutputEncoding;    // "" Shift_JIS; "utf-8" UTF-8
-    bool Utf8Bom = false;          // UTF-8 output: a byte-order mark at the start of the two CSV files
+    std::string InputCodePage;      // "" a text transfer; "ebcdic-930" ... a raw EBCDIC copy of the data set
+    bool VariableRecords = false;   // raw input: variable records, each led by a record descriptor word
+    std::string OutputEncoding;     // "" Shift_JIS; "utf-8" UTF-8
+    bool Utf8Bom = false;           // UTF-8 output: a byte-order mark at the start of the two CSV files
+    bool KeepControlChars = false;  // raw input: control characters stay as decoded (else blanks)
+    std::string GaijiTable;         // the file of user-defined characters (外字), "" for none
 };
 
 // Whether the outputs are written as UTF-8 (OutputEncoding "utf-8" or "utf8", case ignored).

@@ -176,6 +176,26 @@ TEST_F(AppTest, ConversionThatWouldReplaceTheLayoutOrCopyClauseIsRefused) {
     EXPECT_TRUE(ops.errors.empty());
 }
 
+// A file that a COPY statement of the COPY clause read is an input as well: the conversion that
+// would replace it is refused, also for the next data file converted with the layout pane.
+TEST_F(AppTest, ConversionThatWouldReplaceANestedCopyFileIsRefused) {
+    Start();
+    form.Config.ResolveNestedCopy = true;
+    const std::string data = Put("D.dat", "AB\r\n");
+    Put("D.txt", "01 R.\r\n    COPY SJIS-D.\r\n");
+    const std::string nested = Put("SJIS-D.txt", "05 F PIC X(2).\r\n");
+    form.Run(&TForm1::WMDropFiles, std::vector<std::string>{data});
+    const std::vector<std::string> refused = SjisAll({"SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません"});
+    EXPECT_EQ(ops.messages, refused);
+    ops.QueueFile(data);
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.messages, SjisAll({"SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません",
+                                     "SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません"}));
+    EXPECT_EQ(ReadFile(nested), "05 F PIC X(2).\r\n");
+    EXPECT_FALSE(Exists(dir.File("D-SJIS.csv")));
+    EXPECT_TRUE(ops.errors.empty());
+}
+
 TEST_F(AppTest, DataFileCommandsAndTheDropRefuseWithoutTheConverter) {
     Start();
     Memo2().SetText("start-up text\r\n");
@@ -220,6 +240,69 @@ TEST_F(AppTest, LayoutWithRecordLengthGoesThroughTheMergeAndItsErrorEndsTheComma
     EXPECT_EQ(ops.errors[0].second, "mirotaba");
     EXPECT_EQ(form.Window.Caption(), "Mirotaba");  // the remaining steps are skipped
     EXPECT_FALSE(Exists(dir.File("data/SJIS-order.txt")));
+}
+
+// Records of another length than the layout's total: the window asks before converting, and
+// only a Yes converts (the fake screen's Confirm answers from the queue; empty: No).
+TEST_F(AppTest, RecordsOfAnotherLengthThanTheLayoutAreConvertedOnlyAfterAYes) {
+    Start();
+    const std::string record = std::string(5, 'A') + Hex("3021 3022 3023") + "123" + std::string(110, ' ');
+    const std::string data = Put("data/long.dat", record + "\r\n" + record + "\r\n");
+    Type(Memo1(), "X5\r\nN2\r\nS2\r\n");
+    const std::string question = Sjis("レコードの長さ (124 バイト) とレイアウトの合計 (11 バイト) が違います。変換しますか?");
+
+    ops.QueueFile(data);
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.questions, std::vector<std::string>{question});
+    EXPECT_FALSE(Exists(dir.File("data/long-SJIS.csv")));
+    EXPECT_NE(form.Window.Status(), "2/2");
+
+    ops.QueueFile(data);
+    ops.answers.push_back(Answer::Yes);
+    form.Run(&TForm1::Open1Click);
+    EXPECT_EQ(ops.questions, (std::vector<std::string>{question, question}));
+    EXPECT_TRUE(Exists(dir.File("data/long-SJIS.csv")));
+    EXPECT_EQ(form.Window.Status(), "2/2");
+    EXPECT_TRUE(ops.messages.empty());
+}
+
+// The status bar names the input mode and the output encoding whenever they are not the
+// defaults, from the settings file read at the start and again after the settings dialog.
+TEST_F(AppTest, StatusBarNamesTheInputAndOutputEncodingsAwayFromTheDefaults) {
+    WriteFile(Ini(), "[Encoding]\r\nInputCodePage=ebcdic-930\r\nVariableRecords=1\r\n");
+    Start();
+    EXPECT_EQ(Cp932ToUtf8(ops.encodingShown), "入力: EBCDIC 930 (RDW)");
+    WriteFile(Ini(), "[Encoding]\r\nInputCodePage=text\r\nOutputEncoding=UTF-8\r\nUtf8Bom=yes\r\n");
+    form.Run(&TForm1::ReloadSettings);
+    EXPECT_EQ(Cp932ToUtf8(ops.encodingShown), "出力: UTF-8 (BOM)");
+    WriteFile(Ini(), "[Encoding]\r\nOutputEncoding=shift_jis\r\n");
+    form.Run(&TForm1::ReloadSettings);
+    EXPECT_EQ(ops.encodingShown, "");
+}
+
+TEST(EncodingSummary, NamesWhatIsNotTheDefault) {
+    const struct {
+        const char* input;
+        bool rdw;
+        const char* output;
+        bool bom;
+        const char* summary;
+    } cases[] = {
+        {"", false, "", false, ""},
+        {"text", true, "sjis", true, ""},  // RDW and BOM mean nothing there
+        {"ebcdic-037", false, "", false, "入力: EBCDIC 037"},
+        {"EBCDIC-1399", true, "utf8", false, "入力: EBCDIC 1399 (RDW)  出力: UTF-8"},
+        {"ebcdic-777", false, "latin1", false, "入力: ebcdic-777 (不明)  出力: latin1 (不明)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        Settings settings = DefaultSettings();
+        settings.InputCodePage = c.input;
+        settings.VariableRecords = c.rdw;
+        settings.OutputEncoding = c.output;
+        settings.Utf8Bom = c.bom;
+        EXPECT_EQ(Cp932ToUtf8(EncodingSummary(settings)), c.summary);
+    }
 }
 
 // ---- Converting with the COPY-clause file: the hidden command and the file drop -----------

@@ -202,7 +202,7 @@ TEST(RecordPreview, RawEbcdicRecordsAreTheCsvValuesAndTheirRawBytes) {
         {"fixed", fixed, false, ""},
         {"rdw", variable, true, ""},
         {"fixed_and_a_part", fixed + fixed.substr(0, 10), false,
-         "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので変換しませんでした"}};
+         "バイト位置 460 から後ろの 10 バイトはレコードの長さ (92 バイト) に足りないので、ファイルを変換しません"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -349,7 +349,7 @@ std::vector<int64_t> CobolSizes(const TempDir& dir, const std::string& record) {
     return sizes;
 }
 
-TEST(LayoutGutter, OffsetsOfTextKanjiZonedAndPackedFieldsAgreeWithCobol) {
+TEST(LayoutGutter, OffsetsOfTextKanjiZonedPackedAndBinaryFieldsAgreeWithCobol) {
     const std::string record =
         "       01  REC.\n"
         "           05  A    PIC X(8).\n"
@@ -357,7 +357,10 @@ TEST(LayoutGutter, OffsetsOfTextKanjiZonedAndPackedFieldsAgreeWithCobol) {
         "           05  C    PIC S9(7)V99 COMP-3.\n"
         "           05  D    PIC S9(4)V9.\n"
         "           05  E    PIC 9(4) COMP-3.\n"
-        "           05  F    PIC X.\n";
+        "           05  F    PIC X.\n"
+        "           05  G    PIC S9(4) COMP.\n"
+        "           05  H    PIC S9(9) COMP-5.\n"
+        "           05  I    PIC 9(11) COMP-4.\n";
     TempDir dir;
     const std::string copy = dir.File("rec.txt");
     std::string copyText;  // the same lines, CR LF ended
@@ -365,13 +368,13 @@ TEST(LayoutGutter, OffsetsOfTextKanjiZonedAndPackedFieldsAgreeWithCobol) {
     WriteFile(copy, copyText);
     Loaded loaded(copy);
     ASSERT_EQ(loaded.window.model.Memo1.Lines(),
-              (std::vector<std::string>{"X8", "N3", "S7.2C3", "S4.1", "4C3", "X1", ""}));
+              (std::vector<std::string>{"X8", "N3", "S7.2C3", "S4.1", "4C3", "X1", "S4C", "S9C5", "11C4", ""}));
     std::vector<GutterLine> gutter = LayoutGutter(loaded.window.model.Memo1.Lines(), loaded.headers);
-    ASSERT_EQ(gutter.size(), 7u);
+    ASSERT_EQ(gutter.size(), 10u);
     EXPECT_FALSE(gutter.back().field);
     gutter.pop_back();
-    const std::vector<int64_t> starts = {1, 9, 15, 20, 25, 28};
-    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    const std::vector<int64_t> starts = {1, 9, 15, 20, 25, 28, 29, 31, 35};
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
     for (size_t i = 0; i < gutter.size(); ++i) {
         EXPECT_TRUE(gutter[i].field) << i;
         EXPECT_FALSE(gutter[i].error) << i;
@@ -388,6 +391,20 @@ TEST(LayoutGutter, OffsetsOfTextKanjiZonedAndPackedFieldsAgreeWithCobol) {
         EXPECT_EQ(gutter[i].width, sizes[i]) << i;
         start += sizes[i];
     }
+}
+
+// Binary fields take their 2, 4 or 8 bytes in the margin too, as in the preview of raw input
+// and in `mirotaba-cli layout`.
+TEST(LayoutGutter, BinaryFieldsTakeTheirBytes) {
+    Loaded loaded(Sample("930.txt"));
+    const std::vector<GutterLine> gutter = LayoutGutter(loaded.window.model.Memo1.Lines(), loaded.headers);
+    ASSERT_GE(gutter.size(), 10u);
+    std::vector<int64_t> starts;  // the first byte of each field, counted from 1 as the preview does
+    for (size_t i = 4; i < 10; ++i) starts.push_back(gutter[i].start);
+    EXPECT_EQ(starts, (std::vector<int64_t>{43, 47, 55, 62, 67, 69}));
+    EXPECT_EQ(gutter[4].width, 4);  // S9(5) COMP
+    EXPECT_EQ(gutter[5].width, 8);  // S9(11)V99 COMP-4
+    EXPECT_EQ(gutter[8].width, 2);  // 9(4) COMP-5
 }
 
 TEST(LayoutGutter, EveryFaultyLineIsMarkedAndAnEmptyLineEndsTheLayout) {

@@ -1,5 +1,8 @@
 // The main window's start, its closing and the settings-file editor in the listing pane.
 
+#include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app_fixture.h"
@@ -119,6 +122,45 @@ TEST_F(AppTest, StartupTextThatCannotBeReadShowsTheErrorBoxAndSkipsTheRest) {
     EXPECT_EQ(form.Window.Caption(), "Form1");
     EXPECT_TRUE(Memo2().ReadOnly());  // the viewing state came before the failure
     EXPECT_EQ(form.Config.DisplayLineNum, 40);
+}
+
+// A settings file that is there but cannot be read whole: the window says so, starts with the
+// defaults and, closing, leaves the file as it is (no error box for what it cannot keep there).
+TEST_F(AppTest, SettingsFileThatCannotBeReadShowsTheErrorAndIsNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        bool folder;  // a folder at the settings file's name, else a file whose reads fail
+    };
+    for (const Case& c : {Case{"folder", true}, Case{"reads_fail", false}}) {
+        SCOPED_TRACE(c.name);
+        AppWindow app;
+        const std::string content = "[General]\r\nDisplayLineNum=7\r\n";
+        std::string cause;
+        {
+            std::unique_ptr<InjectedFault> fail;
+            if (c.folder) {
+                std::filesystem::create_directory(app.Ini());
+                cause = io::ErrorText(io::Op::Open, app.Ini(), EISDIR);
+            } else {
+                WriteFile(app.Ini(), content);
+                fail = std::make_unique<InjectedFault>(Fault{io::Op::Read, app.Ini(), 1, EIO});
+                cause = io::ErrorText(io::Op::Read, app.Ini(), EIO);
+            }
+            app.Start();
+            ASSERT_EQ(app.ops.errors.size(), 1u);
+            EXPECT_EQ(app.ops.errors[0].first, cause + ".");
+            EXPECT_EQ(app.form.Config.DisplayLineNum, 40);
+
+            app.form.Config.CurrentDir = "/work/data/";
+            app.form.FormClose();
+        }
+        EXPECT_EQ(app.ops.errors.size(), 1u);
+        if (c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(app.Ini()));
+        } else {
+            EXPECT_EQ(ReadFile(app.Ini()), content);
+        }
+    }
 }
 
 // ---- Closing -----------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/fileio.h"
 #include "convert/ebcdic.h"
 #include "support/cli_run.h"
 #include "support/program.h"
@@ -190,15 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     {"--layout", "layout.cfg", "gone.txt", "D01.txt"},
                     1,
-                    {"gone.txt: gone.txt を開けません"},
+                    {"gone.txt: gone.txt を開けません ({dir}: File not found)"},
                     {{"SJIS-D01.txt", kD01Text}},
                     {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
         ConvertCase{"output_cannot_be_created",
                     [](Workspace& ws) { std::filesystem::create_directory(ws.File("D01-SJIS.csv")); },
                     {"--layout", "layout.cfg", "D01.txt"},
                     1,
-                    {"D01.txt: D01-SJIS.csv を開けません"},
+                    {"D01.txt: D01-SJIS.csv を開けません ({dir}: Is a folder)"},
                     {{"SJIS-D01.txt", ""}}},
+        ConvertCase{"data_file_is_a_folder",
+                    [](Workspace& ws) { std::filesystem::create_directory(ws.File("F.txt")); },
+                    {"--layout", "layout.cfg", "F.txt"},
+                    1,
+                    {"F.txt: F.txt を開けません ({dir}: Is a folder)"},
+                    {}},
+        ConvertCase{"output_subfolder_is_a_file",
+                    [](Workspace& ws) {
+                        WriteFile(ws.File("settings.ini"),
+                                  "[SavePath]\r\nSameDirectory=0\r\nKanjiTextPath=t\r\nCSVPath=c\r\n");
+                        WriteFile(ws.File("c"), "a file");
+                    },
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    1,
+                    {"D01.txt: 結果を保存するサブディレクトリが作成できません ({dir}c: File exists)"},
+                    {{"c", "a file"}}},
         ConvertCase{"empty_data_file",
                     [](Workspace& ws) { WriteFile(ws.File("E.txt"), ""); },
                     {"--layout", "layout.cfg", "E.txt"},
@@ -282,6 +301,24 @@ TEST(Convert, NoOutputReplacesAnInput) {
          {"--layout", "l.cfg", "A.dat"},
          "A.csv",
          "A.dat: A.csv は入力ファイル A.csv を置き換えるため作成できません\n"},
+        // A COPY file that the COPY clause's own COPY statement reads is an input too.
+        {"nested_copy_file_is_the_text_output",
+         {{"s.ini", "[General]\r\nResolveNestedCopy=1\r\n"},
+          {"D.dat", "AB\r\n"},
+          {"D.txt", "01 R.\r\n    COPY SJIS-D.\r\n"},
+          {"SJIS-D.txt", "05 F PIC X(2).\r\n"}},
+         {"D.dat"},
+         "s.ini",
+         "D.dat: SJIS-D.txt は入力ファイル SJIS-D.txt を置き換えるため作成できません\n"},
+        {"file_of_a_nested_copy_is_the_csv_output",
+         {{"s.ini", "[General]\r\nResolveNestedCopy=1\r\n"},
+          {"D.dat", "AB\r\n"},
+          {"c.cpy", "01 R.\r\n    COPY M.\r\n"},
+          {"M.cpy", "    COPY D-SJIS.csv.\r\n"},
+          {"D-SJIS.csv", "05 F PIC X(2).\r\n"}},
+         {"--copybook", "c.cpy", "D.dat"},
+         "s.ini",
+         "D.dat: D-SJIS.csv は入力ファイル D-SJIS.csv を置き換えるため作成できません\n"},
         {"layout_file_is_the_merged_file",
          {{"s.ini", ""}, {"Y.dat", packedText}, {"Y.bin", packedBinary}, {"Y.tmp", packedLayout}},
          {"--layout", "Y.tmp", "Y.dat"},
@@ -301,6 +338,131 @@ TEST(Convert, NoOutputReplacesAnInput) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(Snapshot(dir), before);
     }
+}
+
+// A pipe or a device at an output name (directly or through a link), or at the merged file's,
+// is refused before anything is written; it stays what it was.
+TEST(Convert, PipesAndDevicesAtOutputNamesAreRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in folders";
+#else
+    struct Case {
+        const char* name;
+        std::vector<std::string> pipes;                          // named pipes made first
+        std::vector<std::pair<std::string, std::string>> links;  // name and what it names
+        std::string layout;
+        std::string err;  // after the data file's path
+    };
+    for (const Case& c : {Case{"csv_file_is_a_pipe",
+                               {"small-SJIS.csv"},
+                               {},
+                               "l.cfg",
+                               "small-SJIS.csv は通常のファイルではありません"},
+                          Case{"eq_file_links_to_a_pipe",
+                               {"elsewhere"},
+                               {{"EQ-small-SJIS.csv", "elsewhere"}},
+                               "l.cfg",
+                               "EQ-small-SJIS.csv は通常のファイルではありません"},
+                          Case{"merged_file_is_a_pipe",
+                               {"small.tmp"},
+                               {},
+                               "p.cfg",
+                               "small.tmp は通常のファイルではありません"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("s.ini"), "[CSV]\r\nNeedEqFile=1\r\n");
+        WriteFile(dir.File("l.cfg"), "X2\r\n");
+        WriteFile(dir.File("p.cfg"), "X1\r\n3C3\r\n");
+        WriteFile(dir.File("small.txt"), "A??\r\n");
+        WriteFile(dir.File("small.bin"), "A\x12\x3C");
+        for (const std::string& name : c.pipes) ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+        for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir.File(name));
+        const auto before = test::FileNames(dir.Path());
+        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout",
+                                     dir.File(c.layout), dir.File("small.txt")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, dir.File("small.txt") + ": " + c.err + "\n");
+        EXPECT_EQ(test::FileNames(dir.Path()), before);
+        for (const std::string& name : c.pipes) EXPECT_TRUE(std::filesystem::is_fifo(dir.File(name))) << name;
+        for (const auto& [name, target] : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name))) << name;
+    }
+#endif
+}
+
+// Every output name that fits a folder entry (255 bytes) is written, however long the data
+// file's name: the temporaries' names are cut short.
+TEST(Convert, LongestNamesThatFitAreWritten) {
+    std::string japanese;
+    for (int i = 0; i < 81; ++i) japanese += "受";  // 243 bytes
+    for (const std::string& base : {std::string(243, 'd'), japanese}) {
+        SCOPED_TRACE(base.size());
+        TempDir dir;
+        WriteFile(dir.File("s.ini"), "[CSV]\r\nNeedEqFile=1\r\n");
+        WriteFile(dir.File("l.cfg"), "X2\r\n");
+        WriteFile(dir.File(base + ".txt"), "AB\r\n");
+        const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout",
+                                     dir.File("l.cfg"), dir.File(base + ".txt")});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(("EQ-" + base + "-SJIS.csv").size(), 255u);
+        EXPECT_EQ(ReadFile(dir.File("EQ-" + base + "-SJIS.csv")), "=\"AB\"\r\n");
+        EXPECT_EQ(ReadFile(dir.File("SJIS-" + base + ".txt")), "AB\r\n");
+        EXPECT_EQ(test::FileNames(dir.Path()).size(), 6u);
+    }
+}
+
+// A run that waits for another run's commit into its folder says so once on the terminal, and
+// its progress line comes back when it has gone on.
+TEST(Convert, WaitingForAnotherRunIsShown) {
+    struct SharedText : std::streambuf {
+        std::mutex mutex;
+        std::string text;
+        int overflow(int c) override {
+            const std::lock_guard<std::mutex> lock(mutex);
+            text += static_cast<char>(c);
+            return c;
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            const std::lock_guard<std::mutex> lock(mutex);
+            text.append(s, static_cast<size_t>(n));
+            return n;
+        }
+        std::string Get() {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return text;
+        }
+    };
+    Workspace ws;
+    const std::string waiting = ws.dir.Path() + " の書き込みを待っています";
+    std::optional<io::FolderLock> other;
+    other.emplace(ws.dir.Path());
+    SharedText errText;
+    std::ostream err(&errText);
+    std::ostringstream out;
+    cli::CliEnvironment env;
+    env.showProgress = true;
+    int status = -1;
+    std::thread run([&] {
+        status = cli::RunCli({"--settings", ws.File("settings.ini"), "convert", "--layout",
+                              ws.File("layout.cfg"), ws.File("D01.txt")},
+                             out, err, env);
+    });
+    for (int i = 0; i < 1000 && errText.Get().find(waiting) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(test::Exists(ws.File("SJIS-D01.txt")));
+    other.reset();
+    run.join();
+    EXPECT_EQ(status, 0);
+    const std::string text = errText.Get();
+    const std::string line = "\r" + ws.File("D01.txt") + ": " + waiting + "\x1b[K";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(waiting, at + line.size()), std::string::npos) << text;
+    const std::string last = "\r" + ws.File("D01.txt") + ": 2/2\x1b[K\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_EQ(ReadFile(ws.File("SJIS-D01.txt")), kD01Text);
 }
 
 // The CSV and the EQ folder are one folder through a link: the two outputs would be one file.
@@ -325,8 +487,7 @@ TEST(Convert, OutputsThatAreOneFileThroughALinkAreRefused) {
 }
 
 // Two data files of one command line whose outputs are the same files: the later one is refused
-// with the name of the earlier one, whose outputs stay; so is a data file that an earlier one's
-// output has replaced.
+// with the name of the earlier one, whose outputs stay.
 TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
     struct Case {
         const char* name;
@@ -340,10 +501,7 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
               {"SALES.D0101", "SALES.D0102"},
               "SALES.D0102: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルと同じため変換しません\n",
               "AB\r\n"},
-          Case{"input_written_before",
-               {"SALES.D0101", "SJIS-SALES.txt"},
-               "SJIS-SALES.txt: SJIS-SALES.txt は先に変換した SALES.D0101 の出力ファイルのため変換しません\n",
-               "AB\r\n"}}) {
+}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir.File("s.ini"), "");
@@ -360,6 +518,46 @@ TEST(Convert, LaterDataFileWithTheSameOutputsIsRefused) {
         EXPECT_EQ(o.out, dir.File("SJIS-SALES.txt") + "\n" + dir.File("SALES-SJIS.csv") + "\n" +
                              dir.File("EQ-SALES-SJIS.csv") + "\n");
         EXPECT_EQ(ReadFile(dir.File("SJIS-SALES.txt")), c.text);
+    }
+}
+
+// Every data file of a command line is an input of the whole run: a data file whose outputs would
+// replace one of them, named before or after it (there or not yet), is refused, naming both; the
+// others are converted.
+TEST(Convert, NoOutputReplacesADataFileOfTheCommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> data;  // names of the folder; "SJIS-A.txt" is the user's file
+        bool userFileThere;
+    };
+    for (const Case& c : {Case{"named_before", {"SJIS-A.txt", "A.dat"}, true},
+                          Case{"named_after", {"A.dat", "SJIS-A.txt"}, true},
+                          Case{"named_after_not_there", {"A.dat", "SJIS-A.txt"}, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("s.ini"), "");
+        WriteFile(dir.File("l.cfg"), "X2\r\n");
+        WriteFile(dir.File("A.dat"), "AB\r\n");
+        if (c.userFileThere) WriteFile(dir.File("SJIS-A.txt"), "CD\r\n");
+        std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout",
+                                         dir.File("l.cfg")};
+        for (const std::string& d : c.data) args.push_back(dir.File(d));
+        const CliOutcome o = RunCli(args);
+        EXPECT_EQ(o.status, 1);
+        const std::string refused =
+            dir.File("A.dat") + ": SJIS-A.txt は入力ファイル SJIS-A.txt を置き換えるため作成できません\n";
+        if (c.userFileThere) {
+            EXPECT_EQ(o.err, refused);
+            EXPECT_EQ(o.out, dir.File("SJIS-SJIS-A.txt") + "\n" + dir.File("SJIS-A-SJIS.csv") + "\n" +
+                                 dir.File("EQ-SJIS-A-SJIS.csv") + "\n");
+            EXPECT_EQ(ReadFile(dir.File("SJIS-A.txt")), "CD\r\n");
+            EXPECT_EQ(ReadFile(dir.File("SJIS-SJIS-A.txt")), "CD\r\n");
+        } else {
+            EXPECT_EQ(o.err, refused + dir.File("SJIS-A.txt") + ": SJIS-A.txt を開けません\n");
+            EXPECT_EQ(o.out, "");
+            EXPECT_FALSE(test::Exists(dir.File("SJIS-A.txt")));
+        }
+        EXPECT_FALSE(test::Exists(dir.File("A-SJIS.csv")));
     }
 }
 
@@ -460,11 +658,80 @@ TEST(Convert, RangesOutsideTheFileOrMisspelt) {
         EXPECT_EQ(o.err, dir.File(data) + ": " + std::string(data) + " に 3 番目のレコードがありません\n");
         EXPECT_EQ(o.out, "");
     }
+    // The offset of record 2^59 + 3 of 32-byte lines is 2^64 + 64 bytes: it must not wrap round to
+    // record 3's.
+    std::string five;
+    for (int i = 1; i <= 5; ++i) five += std::string(29, 'R') + std::to_string(i) + "\r\n";
+    WriteFile(dir.File("F.txt"), five);
+    WriteFile(dir.File("x.cfg"), "X30\r\n");
+    const CliOutcome beyond = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("x.cfg"),
+                                   "--records", "576460752303423491:1", dir.File("F.txt")});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.err, dir.File("F.txt") + ": F.txt に 576460752303423491 番目のレコードがありません\n");
+    EXPECT_EQ(beyond.out, "");
     for (const char* range : {"0:5", "2", "1:0", "x:1", "1:-1", ":3"}) {
         const CliOutcome o = RunCli({"convert", "--layout", "l.cfg", "--records", range, "D.txt"});
         EXPECT_EQ(o.status, 2) << range;
         EXPECT_EQ(o.err.rfind("mirotaba-cli: --records takes FIRST:COUNT", 0), 0u) << o.err;
     }
+}
+
+// Records of a text transfer whose length is not the layout's total are refused with the
+// window's question as the message, unless --allow-length-mismatch says to convert them.
+TEST(Convert, RecordsOfAnotherLengthThanTheLayout) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("l.cfg"), "X2\r\nN1\r\n");
+    WriteFile(dir.File("D.txt"), test::Fixture("cli/D01.txt"));  // records of 7 bytes
+    const std::vector<std::string> args = {"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg")};
+    std::vector<std::string> refused = args;
+    refused.push_back(dir.File("D.txt"));
+    const CliOutcome o = RunCli(refused);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, dir.File("D.txt") +
+                         ": レコードの長さ (7 バイト) とレイアウトの合計 (4 バイト) が違います。変換しますか?\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(test::Exists(dir.File("D-SJIS.csv")));
+
+    std::vector<std::string> allowed = args;
+    allowed.insert(allowed.end(), {"--allow-length-mismatch", dir.File("D.txt")});
+    const CliOutcome yes = RunCli(allowed);
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(ReadFile(dir.File("D-SJIS.csv")), "AB," + Hex("889F") + "\r\nCD," + Hex("88A0") + "\r\n");
+}
+
+// A message about records (exit 1) after which the outputs were put in place all the same: the
+// files written are named on standard output.
+TEST(Convert, OutputsWrittenDespiteRecordMessagesAreNamed) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("l.cfg"), "S3C\r\nX1\r\n");
+    WriteFile(dir.File("B.dat"), Hex("03E7C1 03E8C1"));  // 999, then 1000: more digits than S3
+    const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("l.cfg"),
+                                 "--input", "ebcdic-037", dir.File("B.dat")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, dir.File("B.dat") + ": 0 番目の2進数項目の値が桁数を超えています\n");
+    EXPECT_EQ(o.out, dir.File("SJIS-B.txt") + "\n" + dir.File("B-SJIS.csv") + "\n" + dir.File("EQ-B-SJIS.csv") + "\n");
+    EXPECT_EQ(ReadFile(dir.File("B-SJIS.csv")), "+999,A\r\n+???,A\r\n");
+}
+
+// A redefinition longer than what it redefines, in code page 037 (bytes by hand): the storage is
+// the longest definition, so the records are 6 bytes, not 4: the first definition's field, the
+// bytes beyond it as a field of its own, then the next item.
+TEST(Convert, LongerRedefinitionSizesTheRecord) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), "[CSV]\r\nNeedEqFile=0\r\n");
+    WriteFile(dir.File("R.cpy"), "       01 R.\r\n           05 A PIC X(2).\r\n"
+                                 "           05 B REDEFINES A PIC X(4).\r\n           05 C PIC X(2).\r\n");
+    WriteFile(dir.File("R.dat"), Hex("C1C1C2C2C3C3 C4C4C5C5C6C6"));  // "AABBCCDDEEFF"
+    const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--copybook", dir.File("R.cpy"),
+                                 "--redefines", "first", "--input", "ebcdic-037", dir.File("R.dat")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string csv = ReadFile(dir.File("R-SJIS.csv"));
+    const std::string records = "AA,BB,CC\r\nDD,EE,FF\r\n";
+    ASSERT_GE(csv.size(), records.size());
+    EXPECT_EQ(csv.substr(csv.size() - records.size()), records);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "R,,,");
 }
 
 // A binary field after a COMP-3 one: a text transfer cannot hold it, so the layout is refused
@@ -537,11 +804,62 @@ TEST(Convert, DefaultSettingsFileAndProgressLine) {
               ws.File("none.ini") + ": Cannot open file \"" + ws.File("none.ini") + "\". File not found.\n");
 }
 
+// A settings file that is there but cannot be read whole (a folder, a file beyond the 64 MiB a
+// settings file may have, a device without an end, a file whose reads fail), named or the
+// default one: the run stops with the file and the cause before anything is written, rather than
+// going on with the defaults (which would put the outputs elsewhere and write the EQ file).
+TEST(Convert, SettingsFileThatCannotBeReadWholeStopsTheRun) {
+    struct Case {
+        const char* name;
+        std::string path;  // "" the folder's s.ini, made by the case
+        const char* cause;
+        bool given;  // named with --settings, else the default settings file
+    };
+    std::vector<Case> cases = {{"folder", "", "Cannot open file \"{path}\". Is a folder.", true},
+                               {"folder_as_default", "", "Cannot open file \"{path}\". Is a folder.", false},
+                               {"too_large", "", "Read error on \"{path}\". File too large.", true}};
+#ifndef _WIN32
+    cases.push_back({"endless_device", "/dev/zero", "Read error on \"{path}\". File too large.", false});
+#endif
+#ifdef __linux__
+    cases.push_back({"reads_fail", "/proc/self/mem", "Read error on \"{path}\". Input/output error.", true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        std::string path = c.path;
+        if (path.empty()) {
+            path = ws.File("s.ini");
+            if (std::string(c.name) == "too_large") {
+                WriteFile(path, "[CSV]\r\nNeedEqFile=0\r\n");
+                std::filesystem::resize_file(path, io::kMaxWholeFileBytes + 1);
+            } else {
+                std::filesystem::create_directory(path);
+            }
+        }
+        cli::CliEnvironment env;
+        std::vector<std::string> args = {"convert", "--layout", ws.File("layout.cfg"), ws.File("D01.txt")};
+        if (c.given) {
+            args.insert(args.begin(), {"--settings", path});
+        } else {
+            env.defaultSettingsPath = path;
+        }
+        const CliOutcome o = RunCli(args, env);
+        EXPECT_EQ(o.status, 1);
+        std::string cause = c.cause;
+        cause.replace(cause.find("{path}"), 6, path);
+        EXPECT_EQ(o.err, path + ": " + cause + "\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_FALSE(test::Exists(ws.File("SJIS-D01.txt")));
+    }
+}
+
 // Ctrl-C (SIGINT) or a kill (SIGTERM; on Windows Ctrl-Break) during a merge: the program removes
 // its temporaries and exits with 130 or 143; the merged file of an earlier run stays. The program
 // is stopped at a known place: its first message goes to a pipe that is already full, while the
 // merged file is being written.
-void StoppedDuringAMerge(bool terminate) {
+void StoppedDuringAMerge(const std::function<std::optional<int>(test::InterruptibleProgram&)>& stop,
+                         int expected) {
     Workspace ws;
     // One byte too many before the line end: the record length message.
     WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");
@@ -561,20 +879,138 @@ void StoppedDuringAMerge(bool terminate) {
     for (int i = 0; i < 6000 && temporaries() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(temporaries(), 1);
-    const std::optional<int> status = program.Interrupt(terminate);
+    const std::optional<int> status = stop(program);
     if (!status) GTEST_SKIP() << "this system cannot send Ctrl-Break to a console";
-    EXPECT_EQ(*status, terminate ? 143 : 130);
+    EXPECT_EQ(*status, expected);
     EXPECT_EQ(temporaries(), 0);
     EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
     EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
 }
 
 TEST(Program, InterruptLeavesTheEarlierFiles) {
-    StoppedDuringAMerge(false);
+    StoppedDuringAMerge([](test::InterruptibleProgram& p) { return p.Interrupt(false); }, 130);
 }
 
 TEST(Program, TerminationLeavesTheEarlierFiles) {
-    StoppedDuringAMerge(true);
+    StoppedDuringAMerge([](test::InterruptibleProgram& p) { return p.Interrupt(true); }, 143);
+}
+
+// A closed terminal (SIGHUP) is a termination too.
+TEST(Program, HangupLeavesTheEarlierFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGHUP; closing the console is Ctrl-Break's case";
+#else
+    StoppedDuringAMerge([](test::InterruptibleProgram& p) { return std::optional<int>(p.Signal(SIGHUP)); },
+                        129);
+#endif
+}
+
+#ifndef _WIN32
+// Runs the program in folder with its standard error going to a pipe whose reading end is
+// closed; its wait status.
+int RunWithClosedErrorPipe(const std::vector<std::string>& args, const std::string& folder) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    ::close(fds[0]);
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t child = test::StartProcess(args, folder, nothing, nothing, fds[1]);
+    ::close(nothing);
+    ::close(fds[1]);
+    int status = -1;
+    if (child > 0) ::waitpid(child, &status, 0);
+    return status;
+}
+#endif
+
+// A closed pipe for the messages (SIGPIPE) ends the run as it always did, with the temporaries
+// removed first.
+TEST(Program, ClosedPipeLeavesNoTemporary) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGPIPE";
+#else
+    Workspace ws;
+    WriteFile(ws.File("P01.txt"), "A**0!Z\r\n");  // the record length message during the merge
+    WriteFile(ws.File("P01.bin"), "a\x01,0!");
+    WriteFile(ws.File("P01.tmp"), "old");
+    const int status = RunWithClosedErrorPipe(
+        {MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout", "packed.cfg", "P01.txt"},
+        ws.dir.Path());
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    for (const std::string& name : test::FileNames(ws.dir.Path()))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_EQ(ReadFile(ws.File("P01.tmp")), "old");
+    EXPECT_FALSE(test::Exists(ws.File("SJIS-P01.txt")));
+#endif
+}
+
+// Past the limit of a file's size (ulimit -f) the run ends with a write error and its message,
+// not by SIGXFSZ, and leaves no temporary; the later data files are still converted.
+TEST(Program, FileSizeLimitIsAWriteError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit";
+#else
+    Workspace ws;
+    std::string big;
+    for (int i = 0; i < 300; ++i) big += "ABCDEFGHIJ\r\n";
+    WriteFile(ws.File("big.txt"), big);
+    WriteFile(ws.File("x.cfg"), "X10\r\n");
+    WriteFile(ws.File("small.txt"), "ABCDEFGHIJ\r\n");
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit = before;
+    limit.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_FSIZE, &limit);  // taken over by the program started now
+    const test::ProgramRun run = test::RunProgram({MIROTABA_CLI_PROGRAM, "--settings", "settings.ini",
+                                                   "convert", "--layout", "x.cfg", "big.txt", "small.txt"},
+                                                  ws.dir.Path(), "out.txt", "err.txt");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(test::ReadStreamFile(ws.File("err.txt")),
+              "big.txt: Write error on \"SJIS-big.txt\". File too large.\n");
+    for (const std::string& name : test::FileNames(ws.dir.Path()))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_FALSE(test::Exists(ws.File("SJIS-big.txt")));
+    EXPECT_EQ(ReadFile(ws.File("SJIS-small.txt")), "ABCDEFGHIJ\r\n");
+#endif
+}
+
+// A run of a file with its outputs in three subfolders waits while another run commits into any
+// of them (here the last), so that the two never leave a mix of their sets.
+TEST(Program, CommitWaitsForEveryOutputFolder) {
+    Workspace ws;
+    WriteFile(ws.File("sub.ini"),
+              "[SavePath]\r\nSameDirectory=0\r\nDifferentNameByFileType=0\r\nKanjiTextPath=T\r\nCSVPath=C\r\n"
+              "CSVWithEqualPath=E\r\n"
+              "[CSV]\r\nNeedEqFile=1\r\n");
+    for (const char* folder : {"T", "C", "E"}) std::filesystem::create_directory(ws.File(folder));
+    std::optional<io::FolderLock> other;
+    other.emplace(ws.File("E"));
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread program([&] {
+        run = test::RunProgram(
+            {MIROTABA_CLI_PROGRAM, "--settings", "sub.ini", "convert", "--layout", "layout.cfg", "D01.txt"},
+            ws.dir.Path(), "out.txt", "err.txt");
+        done = true;
+    });
+    // The program's temporaries stand in the last folder while it waits.
+    auto waiting = [&] {
+        for (const std::string& name : test::FileNames(ws.File("E")))
+            if (name.find(".tmp-") != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 3000 && !done && !waiting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(test::Exists(ws.File("T/D01.txt")));
+    other.reset();
+    program.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(ws.File("T/D01.txt")), kD01Text);
+    EXPECT_TRUE(test::Exists(ws.File("C/D01.csv")));
+    EXPECT_TRUE(test::Exists(ws.File("E/D01.csv")));
 }
 
 // The program itself, started in the folder of its files.
@@ -603,7 +1039,7 @@ TEST(Program, RunsOnItsOwn) {
                {"--settings", "settings.ini", "convert", "--layout", "layout.cfg", "gone.txt", "D01.txt"},
                "out-missing.txt",
                1,
-               "gone.txt: gone.txt を開けません\n"}}) {
+               "gone.txt: gone.txt を開けません ("}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(ws.File("SJIS-D01.txt"));
         std::vector<std::string> args = {MIROTABA_CLI_PROGRAM};

@@ -214,19 +214,63 @@ TEST(CliCopybook, EbcdicSampleConverts) {
               Sjis("受注番号,受注日,顧客コード,顧客名,数量合計,合計金額,値引額,先頭単価,明細行数,配送メモ,"));
     EXPECT_EQ(csv[5],
               Sjis("A2401001,20240115,C00012,山田商事株式会社,+00012,+00000160160.00,-0001000,+0001580.00,"
-                   "+0002,ｼｷﾕｳ  至急配送"));
+                   "+00002,ｼｷﾕｳ  至急配送"));
     EXPECT_EQ(csv[7],
               Sjis("A2401003,20240116,C00012,山田商事株式会社,-00001,-00000001230.00,0000000,+0001230.00,"
-                   "+0001,ﾍﾝﾋﾟﾝ  返品"));
+                   "+00001,ﾍﾝﾋﾟﾝ  返品"));
     const std::vector<std::string> text = Lines(ReadFile(dir.File("SJIS-orders930.txt")));
     ASSERT_EQ(text.size(), 5u);
-    // Every record keeps its width: the shift bytes of the memo are blanks.
-    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 5 + 24);
+    // Every record keeps its width: the shift bytes of the memo are blanks; the COMP-5 field has
+    // as many digits as its 2 bytes hold.
+    for (const std::string& line : text) EXPECT_EQ(line.size(), 8u + 8 + 6 + 20 + 6 + 14 + 7 + 10 + 6 + 24);
     EXPECT_FALSE(test::Exists(dir.File("orders930.tmp")));
     // The same bytes on every system: tests/data/examples/ holds the Linux build's files.
     for (const char* output : {"SJIS-orders930.txt", "orders930-SJIS.csv", "EQ-orders930-SJIS.csv"}) {
         EXPECT_EQ(ReadFile(dir.File(output)), test::Fixture(std::string("examples/") + output)) << output;
     }
+}
+
+// The two raw files on the command line: code page 037 letters in UTF-8, control bytes
+// made blanks with a warning that leaves the exit status 0, kept and quoted with --keep-controls;
+// --gaiji names the table of user-defined characters.
+TEST(CliCopybook, EbcdicCharactersControlsAndGaiji) {
+    TempDir dir;
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = dir.File("mirotaba.ini");
+    WriteFile(dir.File("mirotaba.ini"), "[CSV]\r\nNeedEqFile=0\r\n[Encoding]\r\nOutputEncoding=utf-8\r\n");
+    WriteFile(dir.File("x6.cfg"), "X6\r\n");
+    WriteFile(dir.File("x3.cfg"), "X3\r\n");
+    WriteFile(dir.File("n2.cfg"), "N2\r\n");
+    WriteFile(dir.File("latin.dat"), "\x4A\xB2\xE0\x51\x5F\x6A");
+    WriteFile(dir.File("lines.dat"), "\xC1\x25\xC2\xC3\x0D\xC4");
+    WriteFile(dir.File("gaiji.dat"), "\x69\x41\x7F\xFE");
+    WriteFile(dir.File("gaiji.txt"), "# 外字\n6941 U+9AD9\n");
+
+    test::CliOutcome o = test::RunCli(
+        {"convert", "--input", "ebcdic-037", "--layout", dir.File("x6.cfg"), dir.File("latin.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadFile(dir.File("latin-UTF8.csv")), "¢¥\\é¬¦\r\n");
+
+    o = test::RunCli(
+        {"convert", "--input", "ebcdic-037", "--layout", dir.File("x3.cfg"), dir.File("lines.dat")}, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, dir.File("lines.dat") + ": 制御文字 2 個を空白にしました\n");
+    EXPECT_EQ(ReadFile(dir.File("lines-UTF8.csv")), "A B\r\nC D\r\n");
+
+    o = test::RunCli({"convert", "--input", "ebcdic-037", "--keep-controls", "--layout", dir.File("x3.cfg"),
+                      dir.File("lines.dat")},
+                     env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(ReadFile(dir.File("lines-UTF8.csv")), "\"A\nB\"\r\n\"C\rD\"\r\n");
+    EXPECT_EQ(ReadFile(dir.File("UTF8-lines.txt")), "A B\r\nC D\r\n");
+
+    o = test::RunCli({"convert", "--input", "ebcdic-930", "--output-encoding", "shift_jis", "--gaiji",
+                      dir.File("gaiji.txt"), "--layout", dir.File("n2.cfg"), dir.File("gaiji.dat")},
+                     env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, dir.File("gaiji.dat") + ": 対応する文字のない外字 1 個をゲタ記号 (〓) にしました\n");
+    EXPECT_EQ(ReadFile(dir.File("gaiji-SJIS.csv")), "\xFB\xFC\x81\xAC\r\n");
 }
 
 // UTF-8 output: the Shift_JIS files of the same run, each converted by iconv (CP932 to UTF-8),

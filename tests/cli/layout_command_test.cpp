@@ -77,6 +77,41 @@ TEST(CliLayout, RedefinesFirst) {
     EXPECT_NE(first.out.find("record length: 16\n"), std::string::npos);
 }
 
+// Binary fields are read under raw EBCDIC input: given by the option (as convert takes it) or
+// by the settings file, they are no reason for a message there.
+TEST(CliLayout, RawInputReadsBinaryFieldsWithoutAMessage) {
+    TempDir dir;
+    const std::string copy = std::string(MIROTABA_SOURCE_DIR) + "/examples/orders930.txt";
+    const test::CliOutcome text = Layout(dir, {"--copybook", copy});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err.rfind(copy + ": COMP-? 型のフィールドがあるので正しく処理できません\n", 0), 0u) << text.err;
+
+    const test::CliOutcome raw = Layout(dir, {"--copybook", copy, "--input", "ebcdic-930", "--rdw"});
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(raw.out, text.out);
+
+    WriteFile(dir.File("raw.ini"), "[Encoding]\r\nInputCodePage=ebcdic-930\r\n");
+    cli::CliEnvironment env;
+    env.defaultSettingsPath = dir.File("none.ini");
+    const test::CliOutcome set = test::RunCli({"--settings", dir.File("raw.ini"), "layout", "--copybook", copy}, env);
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, text.out);
+}
+
+// A longer redefinition: its extra bytes as one field without a name behind the first
+// definition's fields.
+TEST(CliLayout, LongerRedefinition) {
+    TempDir dir;
+    WriteFile(dir.File("r.cpy"), "01 R.\n 05 A PIC X(2).\n 05 B REDEFINES A PIC X(4).\n 05 C PIC X(2).\n");
+    const test::CliOutcome o = Layout(dir, {"--copybook", dir.File("r.cpy"), "--redefines", "first", "--format", "csv"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "offset,width,entry,name\n"
+              "0,2,X2,A\n"
+              "2,2,X2,\n"
+              "4,2,X2,C\n");
+}
+
 // layout --help and -h print the usage, as the program's own --help does.
 TEST(CliLayout, Help) {
     TempDir dir;
@@ -124,6 +159,10 @@ TEST(CliLayout, Failures) {
         {{"--copybook", "a", "--format", "xml"}, 2, "mirotaba-cli: --format is text or csv\n"},
         {{"--copybook", "a", "--redefines", "last"}, 2, "mirotaba-cli: --redefines takes first\n"},
         {{"--copybook", "a", "extra"}, 2, "mirotaba-cli: layout takes no file extra\n"},
+        {{"--copybook", "a", "--input", "ebcdic-500"},
+         2,
+         "mirotaba-cli: unknown input ebcdic-500 (text, ebcdic-930, ebcdic-939, ebcdic-1390, ebcdic-1399 or "
+         "ebcdic-037)\n"},
     };
     for (const auto& c : cases) {
         test::CliOutcome o = Layout(dir, c.args);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -39,7 +42,7 @@ struct RunCase {
     std::vector<std::string> layout;
     std::optional<std::string> data;  // nullopt: the data file does not exist
     std::function<void(Scene&)> setUp;
-    std::vector<std::string> messages;  // UTF-8
+    std::vector<std::string> messages;  // UTF-8; {dir} is the folder
     std::optional<std::string> text;    // the SJIS text file; nullopt: no output file at all
     std::string status;                 // "" when the run leaves the status text as it was
     std::optional<std::vector<std::string>> listing = std::nullopt;
@@ -56,7 +59,9 @@ TEST_P(ConversionRun, WritesAndReports) {
     const std::string path = c.data ? scene.Data("D.txt", *c.data) : scene.dir.File("D.txt");
     scene.Convert(path);
 
-    EXPECT_EQ(scene.RunMessages(), c.messages);
+    std::vector<std::string> messages = c.messages;
+    for (std::string& m : messages) m = test::ExpandDir(m, scene.dir.Path());
+    EXPECT_EQ(scene.RunMessages(), messages);
     EXPECT_EQ(scene.window.model.Status(), c.status.empty() ? scene.statusBefore : Sjis(c.status));
     if (!c.text) {
         EXPECT_EQ(scene.Entries(), c.data ? kNoOutputs : std::vector<std::string>{});
@@ -82,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"zero_bytes", {"X2"}, "", {}, {"D.txt は空です"}, std::nullopt, ""},
         RunCase{"only_an_end_mark", {"X2"}, "\x1A", {}, {"D.txt は空です"}, std::nullopt, ""},
-        RunCase{"missing_file", {"X2"}, std::nullopt, {}, {"D.txt を開けません"}, std::nullopt, ""},
+        RunCase{"missing_file",
+                {"X2"},
+                std::nullopt,
+                {},
+                {"D.txt を開けません ({dir}: File not found)"},
+                std::nullopt,
+                ""},
         RunCase{"layout_error_is_silent", {"X1O"}, "AB\r\n", {}, {}, std::nullopt, ""},
         RunCase{"no_layout_lines", {}, "AB\r\n", {}, {"桁数設定がありません"}, std::nullopt, ""},
         RunCase{"last_line_one_byte_shorter",
@@ -179,6 +190,85 @@ INSTANTIATE_TEST_SUITE_P(
                 "変換しています 1/1",
                 std::vector<std::string>{""}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Records of a text transfer whose length is not the layout's total would be cut in the wrong
+// places: the run asks first (No unless answered Yes) and, without a Yes, writes nothing. The
+// merge checks its records by their line ends instead, and lines of many lengths (SameLengthOnly
+// off) have no one length to compare.
+TEST(ConversionRun, RecordsOfAnotherLengthThanTheLayoutNeedAYes) {
+    const std::string record124 = std::string(5, 'A') + Hex("3021 3022 3023") + "123" + std::string(110, ' ');
+    ASSERT_EQ(record124.size(), 124u);
+    // N3 takes 6 bytes: 14 in all.
+    const std::string question = "レコードの長さ (124 バイト) とレイアウトの合計 (14 バイト) が違います。変換しますか?";
+    const struct {
+        const char* name;
+        std::vector<std::string> layout;
+        std::string data;
+        std::function<void(Scene&)> setUp;
+        std::vector<std::string> questions;
+        bool written;
+        std::vector<std::string> messages = {};
+    } cases[] = {
+        {"unanswered", {"X5", "N3", "S3"}, record124 + "\r\n" + record124 + "\r\n", {}, {question}, false},
+        {"no",
+         {"X5", "N3", "S3"},
+         record124 + "\r\n",
+         [](Scene& s) { s.window.ops.answers.push_back(Answer::No); },
+         {question},
+         false},
+        {"yes",
+         {"X5", "N3", "S3"},
+         record124 + "\r\n",
+         [](Scene& s) { s.window.ops.answers.push_back(Answer::Yes); },
+         {question},
+         true},
+        {"longer_layout", {"X4"}, "ABC\r\n", {}, {"レコードの長さ (3 バイト) とレイアウトの合計 (4 バイト) が違います。変換しますか?"}, false},
+        {"same_length", {"X5", "N3", "S3"}, "ABCDE" + Hex("3021 3022 3023") + "123\r\n", {}, {}, true},
+        {"many_lengths",
+         {"X2"},
+         "A\r\nABC\r\n",
+         [](Scene& s) { s.settings.SameLengthOnly = false; },
+         {},
+         true},
+        {"merged_records",
+         {"X2", "L2"},
+         "ABC\r\n",
+         [](Scene& s) { s.Data("D.bin", "ABC"); },
+         {},
+         true,
+         {"テキストファイルのレコードの長さが不正です", "同様のエラーがほかに 1 件ありました",
+          "データファイルとバイナリファイルの長さが一致しません"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Layout(c.layout);
+        if (c.setUp) c.setUp(scene);
+        const std::string path = scene.Data("D.txt", c.data);
+        scene.messagesBefore = scene.window.ops.messages.size();
+        ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+        ConvertWithDispatch(context, path);
+        std::vector<std::string> questions;
+        for (const std::string& q : scene.window.ops.questions) questions.push_back(Cp932ToUtf8(q));
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(scene.RunMessages(), c.messages);
+        EXPECT_EQ(context.committed, c.written);
+        EXPECT_EQ(test::Exists(scene.dir.File("D-SJIS.csv")), c.written);
+    }
+}
+
+// The command line's --allow-length-mismatch: no question, the records are converted.
+TEST(ConversionRun, LengthMismatchAllowedWithoutAQuestion) {
+    Scene scene;
+    scene.Layout({"X2"});
+    const std::string path = scene.Data("D.txt", "ABC\r\n");
+    ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+    context.allowLengthMismatch = true;
+    ConvertDataFile(context, path);
+    EXPECT_TRUE(scene.window.ops.questions.empty());
+    EXPECT_TRUE(context.committed);
+    EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")), "AB\r\n");
+}
 
 TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
     Scene scene;
@@ -323,7 +413,7 @@ TEST(MakeSaveSubdir, GivesTheFolderBesideTheDataFile) {
 struct FailureCase {
     const char* name;
     std::function<void(Scene&)> setUp;
-    std::string message;               // UTF-8
+    std::string message;               // UTF-8; {dir} is the folder
     std::vector<std::string> entries;  // everything in the folder afterwards
 };
 
@@ -336,7 +426,7 @@ TEST_P(CreationFailure, StopsWithTheOutputsName) {
     c.setUp(scene);
     const std::string data = scene.Data("D.txt", "AB\r\n");
     scene.Convert(data);
-    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{test::ExpandDir(c.message, scene.dir.Path())});
     EXPECT_EQ(scene.Entries(), c.entries);
     EXPECT_EQ(ReadFile(data), "AB\r\n");
     EXPECT_EQ(scene.window.model.Status(), scene.statusBefore);
@@ -352,17 +442,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"csv_file_is_a_folder",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("D-SJIS.csv")); },
-                    "D-SJIS.csv を開けません",
+                    "D-SJIS.csv を開けません ({dir}: Is a folder)",
                     {"D-SJIS.csv", "D.txt"}},
         FailureCase{"eq_file_cannot_be_created",
                     [](Scene& s) { std::filesystem::create_directory(s.dir.File("EQ-D-SJIS.csv")); },
-                    "EQ-D-SJIS.csv を開けません",
+                    "EQ-D-SJIS.csv を開けません ({dir}: Is a folder)",
                     {"D.txt", "EQ-D-SJIS.csv"}},
         FailureCase{"text_file_would_be_the_data_file",
                     [](Scene& s) { Subfolders(s.settings, ".", "c", "e", false); },
                     "D.txt は入力ファイル D.txt を置き換えるため作成できません",
                     {"D.txt", "c", "e"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run that waits for another run's commit into its folder says so in the status, once; its own
+// status comes back when it goes on, and its outputs are then in place.
+TEST(ConversionRun, WaitingForAnotherRunsCommitIsShown) {
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merge" : "plain");
+        Scene scene;
+        scene.window.ops.keepStatusHistory = true;
+        std::string data;
+        if (merge) {
+            scene.Layout({"X1", "3C3"});
+            data = scene.Data("P.txt", "A??\r\n");
+            scene.Data("P.bin", "A\x12\x3C");
+        } else {
+            scene.Layout({"X2"});
+            data = scene.Data("D.txt", "AB\r\n");
+        }
+        // Held by a thread of its own (a Windows mutex lets its owner thread in again) until the
+        // run has closed its files and goes for the lock.
+        std::atomic<bool> held{false};
+        std::atomic<bool> closed{false};
+        test::ScopedFaultHook hook([&closed](io::Op op, const std::string& path) {
+            if (op == io::Op::Flush && path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0) closed = true;
+            return 0;
+        });
+        std::thread other([&] {
+            const io::FolderLock lock(scene.dir.Path());
+            held = true;
+            for (int i = 0; i < 6000 && !closed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (merge) {
+            scene.Merge(data);
+        } else {
+            scene.Convert(data);
+        }
+        other.join();
+        EXPECT_TRUE(scene.RunMessages().empty());
+        const std::string waiting = LockWaitText(scene.dir.Path());
+        EXPECT_EQ(Cp932ToUtf8(waiting), scene.dir.Path() + " の書き込みを待っています");
+        const std::vector<std::string>& history = scene.window.ops.statusHistory;
+        const auto at = std::find(history.begin(), history.end(), waiting);
+        ASSERT_NE(at, history.end());
+        ASSERT_NE(at, history.begin());
+        EXPECT_EQ(std::count(history.begin(), history.end(), waiting), 1);
+        EXPECT_EQ(history.back(), *(at - 1));
+        EXPECT_TRUE(io::FileExists(scene.dir.File(merge ? "SJIS-P.txt" : "SJIS-D.txt")));
+    }
+}
 
 // A read or write failure while the records are converted ends the run with the file error;
 // in the input check it is the message about the data file.
@@ -391,7 +531,9 @@ TEST(ConversionRun, FileErrorsDuringThePasses) {
                 EXPECT_THROW(scene.Convert(data), FileError);
             } else {
                 scene.Convert(data);
-                EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{"D.txt を開けません"});
+                EXPECT_EQ(scene.RunMessages(),
+                          std::vector<std::string>{"D.txt を開けません (" + scene.dir.Path() +
+                                                   ": Input/output error)"});
                 EXPECT_EQ(scene.Entries(), kNoOutputs);
             }
         }

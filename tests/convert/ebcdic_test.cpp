@@ -119,10 +119,10 @@ std::vector<RecordCase> Cases() {
             Known("4C3", "01234D", "-1234"),
             Known("3C3", "A12F", "+?12"),  // nibbles above 9 read as the merge reads them
             Known("S4C", "FFFF", "-0001"),
-            Known("4C5", "FFFE", "+????"),  // 65534: more digits than the field has
+            Known("4C5", "FFFE", "+65534"),  // COMP-5: as many digits as its 2 bytes hold
             Known("S9C4", "F8A432EB", "-123456789"),
             Known("9C", "7FFFFFFF", "+?????????"),  // 2147483647, ten digits
-            Known("S10C5", "FFFFFFFFB669FD2E", "-1234567890"),
+            Known("S10C5", "FFFFFFFFB669FD2E", "-0000000001234567890"),
             Known("S18C", "0DE0B6B3A763FFFF", "+999999999999999999"),
         };
     };
@@ -219,6 +219,45 @@ TEST(EbcdicRecords, BinaryOverflowIsCountedAsTheMergeCountsItsErrors) {
     EXPECT_EQ(ReadFile(scene.dir.File("R-SJIS.csv")), "+999,A\r\n+???,A\r\n-???,A\r\n");
 }
 
+// COMP-5 is native binary: a field holds its bytes' whole range and is written with as many
+// digits as they can hold, whatever its picture says; COMP, COMP-4 and BINARY keep the picture's
+// digits, and a value beyond them is an error. Each value is written in big-endian bytes by hand.
+TEST(EbcdicRecords, NativeBinaryHoldsItsBytesWholeRange) {
+    const struct {
+        const char* layout;
+        const char* hex;
+        const char* csv;
+    } cases[] = {
+        {"S4C5", "7FFF", "+32767"},
+        {"S4C5", "8000", "-32768"},
+        {"S4C5", "FFFF", "-00001"},
+        {"4C5", "FFFF", "+65535"},
+        {"S2.2C5", "8000", "-327.68"},  // the picture's decimals stay
+        {"S9C5", "7FFFFFFF", "+2147483647"},
+        {"S9C5", "80000000", "-2147483648"},
+        {"9C5", "FFFFFFFF", "+4294967295"},
+        {"S18C5", "7FFFFFFFFFFFFFFF", "+9223372036854775807"},
+        {"S18C5", "8000000000000000", "-9223372036854775808"},
+        {"18C5", "FFFFFFFFFFFFFFFF", "+18446744073709551615"},
+        {"S4C", "270F", "+9999"},  // COMP: the picture's digits
+        {"S4C", "7FFF", "+????"},
+        {"S4C4", "8000", "-????"},
+        {"S18C4", "7FFFFFFFFFFFFFFF", "+??????????????????"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.hex);
+        EbcdicScene scene;
+        scene.settings.InputCodePage = "ebcdic-930";
+        scene.settings.NeedEqFile = false;
+        // The fields behind the binary one keep their places.
+        scene.Layout({c.layout, "N1", "X1"});
+        scene.Dispatch(scene.Data("R.DAT", Hex(std::string(c.hex) + "4541C1")));
+        EXPECT_EQ(scene.Lines("R-SJIS.csv"), std::vector<std::string>{std::string(c.csv) + ",\x88\xEA,A"});
+        const bool overflow = std::string(c.csv).find('?') != std::string::npos;
+        EXPECT_EQ(scene.RunMessages().size(), overflow ? 1u : 0u);
+    }
+}
+
 // ---- Record boundaries: fixed records, variable records with descriptor words
 
 struct BoundaryCase {
@@ -236,7 +275,7 @@ const std::string kAbOne = "AB\x88\xEA";
 
 class Boundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
-TEST_P(Boundaries, ConvertTheWholeRecordsAndNameWhereTheRestStarts) {
+TEST_P(Boundaries, ConvertWholeRecordsOrRefuseTheFileNamingWhereTheRestStarts) {
     const BoundaryCase& c = GetParam();
     EbcdicScene scene;
     scene.settings.InputCodePage = "ebcdic-930";
@@ -256,18 +295,20 @@ INSTANTIATE_TEST_SUITE_P(
     EbcdicInput, Boundaries,
     ::testing::Values(
         BoundaryCase{"Fixed", false, kAB + kKanji + kAB + kKanji, {kAbOne, kAbOne}, {}},
+        // A file that is no whole number of records, or whose descriptor words do not add up, is
+        // refused: none of its records is written.
         BoundaryCase{
             "FixedTruncatedLast",
             false,
             kAB + kKanji + "C1C245",
-            {kAbOne},
-            {"バイト位置 4 から後ろの 3 バイトはレコードの長さ (4 バイト) に足りないので変換しませんでした"}},
+            {},
+            {"バイト位置 4 から後ろの 3 バイトはレコードの長さ (4 バイト) に足りないので、ファイルを変換しません"}},
         BoundaryCase{
             "FixedOnlyAPart",
             false,
             "C1C2",
             {},
-            {"バイト位置 0 から後ろの 2 バイトはレコードの長さ (4 バイト) に足りないので変換しませんでした"}},
+            {"バイト位置 0 から後ろの 2 バイトはレコードの長さ (4 バイト) に足りないので、ファイルを変換しません"}},
         BoundaryCase{"Empty", false, "", {}, {"V.DAT は空です"}},
         // Odd lengths: a record that ends inside the N field, one longer than the layout (its
         // extra byte read as text), an empty one.
@@ -277,40 +318,134 @@ INSTANTIATE_TEST_SUITE_P(
                          kAB + kKanji,
                      {"AB?", kAbOne + "C", "", kAbOne},
                      {}},
+        // Variable records differ in length by their nature: SameLengthOnly does not refuse them.
         BoundaryCase{"RdwUnequalLengths",
                      true,
                      "00080000" + kAB + kKanji + "00070000" + kAB + "45",
+                     {kAbOne, "AB?"},
                      {},
-                     {"行の長さが等しくありません (2 行目: 3 バイト、1 行目: 4 バイト)"},
                      true},
         BoundaryCase{
             "RdwBadWord",
             true,
             "00080000" + kAB + kKanji + "00020000" + kAB + kKanji,
-            {kAbOne},
-            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
+            {},
+            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、ファイルを変換しません"}},
         BoundaryCase{
             "RdwSpannedSegment",
             true,
             "00080100" + kAB + kKanji,
             {},
-            {"バイト位置 0 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
+            {"バイト位置 0 のレコード記述語 (RDW) が正しくないので、ファイルを変換しません"}},
         BoundaryCase{"RdwTruncatedLast",
                      true,
                      "00080000" + kAB + kKanji + "00080000" + kAB + "45",
-                     {kAbOne},
+                     {},
                      {"バイト位置 8 のレコード (RDW の長さ 8 バイト) "
-                      "がファイルの終わりで切れているので変換しませんでした"}},
+                      "がファイルの終わりで切れているので、ファイルを変換しません"}},
         BoundaryCase{
             "RdwHalfAWord",
             true,
             "00080000" + kAB + kKanji + "0008",
-            {kAbOne},
-            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、そこから後ろは変換しませんでした"}},
-        // 0x1A and 0x25 (LF) are data in a raw record.
+            {},
+            {"バイト位置 8 のレコード記述語 (RDW) が正しくないので、ファイルを変換しません"}},
+        // 0x3F (SUB) and 0x25 (LF) are data in a raw record, not its end: two blanks by default.
         BoundaryCase{
-            "ControlBytesAreData", false, "3F25" + kKanji, {std::string("\x1A\n") + "\x88\xEA"}, {}}),
+            "ControlBytesAreData", false, "3F25" + kKanji, {"  \x88\xEA"}, {"制御文字 2 個を空白にしました"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed-record file that is no whole number of records is refused also for a range that ends
+// before its last bytes: the parts of a file are converted only when the whole file would be.
+TEST(EbcdicRecords, RangeOfAFileOfNoWholeRecordsIsRefused) {
+    EbcdicScene scene;
+    scene.settings.InputCodePage = "ebcdic-930";
+    scene.Layout({"X2", "N1"});
+    const std::string path = scene.Data("V.DAT", Hex(kAB + kKanji + kAB + kKanji + "C1"));
+    for (const RecordRange range : {RecordRange{1, 1}, RecordRange{2, 1}}) {
+        scene.messagesBefore = scene.window.ops.messages.size();
+        ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+        context.range = range;
+        ConvertWithDispatch(context, path);
+        EXPECT_EQ(scene.RunMessages(),
+                  std::vector<std::string>{
+                      "バイト位置 8 から後ろの 1 バイトはレコードの長さ (4 バイト) に足りないので、ファイルを変換しません"});
+        EXPECT_EQ(scene.Entries(), std::vector<std::string>{"V.DAT"});
+    }
+}
+
+// ---- What a data file plainly is, against what the input setting says
+
+TEST(InputKind, JudgedFromTheFirstBytes) {
+    const std::string ebcdicRecord = Hex("C1C2C3 4040 F0F1F2F3 0E45410F");  // "ABC", blanks, "0123", 一
+    const struct {
+        const char* name;
+        std::string bytes;
+        InputKind kind;
+    } cases[] = {
+        {"empty", "", InputKind::Unclear},
+        {"text_transfer", "ABC 123\r\nDEF 456\r\n", InputKind::TextTransfer},
+        {"text_transfer_with_end_mark", "ABC\r\nDEF\r\n\x1A", InputKind::TextTransfer},
+        {"kanji_as_jis_codes", "AB" + Hex("3021 3022") + "\r\nCD" + Hex("3023 3024") + "\r\n", InputKind::TextTransfer},
+        {"one_line_without_its_line_end", "ABC\r\nDE", InputKind::MostlyAscii},
+        {"packed_byte_written_as_cr_lf", "AB\r\n?Z\r\nAB?Z\r\n", InputKind::MostlyAscii},
+        {"ebcdic_records", ebcdicRecord + ebcdicRecord, InputKind::Ebcdic},
+        {"ebcdic_kanji_and_blanks", Hex("4541 4542 4040 4040 F1F2"), InputKind::Ebcdic},
+        {"ascii_without_line_ends", "ABCDEFGHIJ 0123", InputKind::Unclear},
+        {"binary_zeros", std::string(16, '\0'), InputKind::Unclear},
+        // Raw bytes that happen to hold CR LF somewhere are no text transfer.
+        {"ebcdic_with_a_cr_lf", ebcdicRecord + "\r\n" + ebcdicRecord + ebcdicRecord, InputKind::Unclear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JudgeInputKind(c.bytes, c.bytes.size()), c.kind);
+    }
+}
+
+// A text transfer read as raw EBCDIC, and a raw copy read as a text transfer, are refused with a
+// message that says what the file looks like and names the setting and the option; no file is
+// written, and earlier outputs stay.
+TEST(InputKind, FileOfTheOtherKindIsRefused) {
+    const std::string textTransfer = "ABCDEF\r\nGHIJKL\r\n";
+    const std::string raw = Hex("C1C2C3C4C5C6 C7C8C9D1D2D3");  // "ABCDEF", "GHIJKL"
+    const std::string setting = "設定の「文字コード」のデータファイルの形式 (InputCodePage、コマンドラインでは --input)";
+    const struct {
+        const char* input;
+        std::string data;
+        std::string message;
+    } cases[] = {
+        {"ebcdic-930", textTransfer,
+         "D.txt はテキスト転送のファイルのようです (どのレコードも CR LF で終わっています)。" + setting +
+             " が ebcdic-930 なので変換しません。テキスト転送なら text にしてください"},
+        {"ebcdic-037", "AB\r\nCDEF\r\nG",
+         "D.txt はテキスト転送のファイルのようです (CR LF で区切られ、ほとんどが ASCII の文字です)。" + setting +
+             " が ebcdic-037 なので変換しません。テキスト転送なら text にしてください"},
+        {"", raw,
+         "D.txt は EBCDIC のファイルのようです (CR LF がなく、EBCDIC の文字が並んでいます)。" + setting +
+             " がテキスト転送なので変換しません。EBCDIC ならそのコードページ (ebcdic-930 など) にしてください"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EbcdicScene scene;
+        scene.settings.InputCodePage = c.input;
+        scene.settings.SameLengthOnly = false;
+        scene.Layout({"X6"});
+        scene.Data("SJIS-D.txt", "earlier");
+        scene.Dispatch(scene.Data("D.txt", c.data));
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(scene.Entries(), (std::vector<std::string>{"D.txt", "SJIS-D.txt"}));
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-D.txt")), "earlier");
+    }
+    // Each file converts under the setting that fits it.
+    for (const auto& [input, data] : {std::pair{"", textTransfer}, std::pair{"ebcdic-930", raw}}) {
+        SCOPED_TRACE(input);
+        EbcdicScene scene;
+        scene.settings.InputCodePage = input;
+        scene.Layout({"X6"});
+        scene.Dispatch(scene.Data("D.txt", data));
+        EXPECT_EQ(scene.RunMessages(), std::vector<std::string>{});
+        EXPECT_EQ(scene.Lines("SJIS-D.txt"), (std::vector<std::string>{"ABCDEF", "GHIJKL"}));
+    }
+}
 
 // ---- The same records as a text transfer with its binary transfer, through the merge
 

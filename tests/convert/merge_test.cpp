@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "convert/conversion.h"
+#include "support/fault_hook.h"
 #include "support/run_scene.h"
 
 namespace mirotaba {
@@ -245,6 +249,98 @@ TEST(ConvertWithDispatch, MergesForCompFieldsAndLLines) {
         ConvertWithDispatch(context, data);
         EXPECT_EQ(test::Exists(scene.dir.File("A01.tmp")), c.merged);
         EXPECT_EQ(ReadFile(scene.dir.File("SJIS-A01.txt")), c.text);
+    }
+}
+
+// ---- Inputs that change while they are converted
+
+// A data file or binary transfer that another program cuts short or writes over (with bytes of
+// the same size, as dd conv=notrunc does) while the run reads it: whatever the run has read,
+// nothing is put in place, the earlier outputs stay, and the last message names the file.
+TEST(ConvertWithDispatch, InputsChangedWhileReadCommitNothing) {
+    enum class Change { CutToFirstRecord, CutBothToFirstRecord, SameSizeRewrite };
+    struct Case {
+        const char* name;
+        const char* input;  // "" a text transfer, "ebcdic-037" a raw EBCDIC file
+        std::vector<std::string> layout;
+        std::string text;
+        std::string binary;  // "" no binary transfer
+        const char* changed;  // the file that changes: "A01.DAT" or "A01.bin"
+        Change change;
+        const char* readOf;  // the change comes with the n-th read of this file
+        int nth;
+    };
+    const std::string text = "AB*\r\nCD*\r\n";
+    const std::string binary = "zz" + Hex("1C") + "zz" + Hex("2C");
+    for (const Case& c : {
+             // Both cut before the merge reads them: it would merge one whole record and no more.
+             Case{"merge_both_cut", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::CutBothToFirstRecord,
+                  "A01.DAT", 1},
+             Case{"merge_text_cut", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::CutToFirstRecord,
+                  "A01.bin", 1},
+             Case{"merge_text_rewritten", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::SameSizeRewrite,
+                  "A01.DAT", 2},
+             Case{"merge_binary_rewritten", "", {"X2", "1C3"}, text, binary, "A01.bin",
+                  Change::SameSizeRewrite, "A01.bin", 2},
+             // The count and the main pass see lines of one length: only the stamp differs.
+             Case{"plain_rewritten", "", {"X3"}, text, "", "A01.DAT", Change::SameSizeRewrite, "A01.DAT", 3},
+             // The raw source reads no further than the size it found: its main pass starts at
+             // the second read.
+             Case{"ebcdic_rewritten", "ebcdic-037", {"X2"}, Hex("C1C2C3C4"), "", "A01.DAT",
+                  Change::SameSizeRewrite, "A01.DAT", 2},
+         }) {
+        SCOPED_TRACE(c.name);
+        MergeScene scene;
+        scene.settings.InputCodePage = c.input;
+        scene.Layout(c.layout);
+        const std::string data = scene.Data("A01.DAT", c.text);
+        std::vector<std::string> entries = {"A01.DAT", "SJIS-A01.txt"};
+        if (!c.binary.empty()) {
+            scene.Data("A01.bin", c.binary);
+            entries.insert(entries.begin() + 1, "A01.bin");
+        }
+        scene.Data("SJIS-A01.txt", "old");
+        // Files written long before the run: a write during it always gives another time.
+        for (const char* name : {"A01.DAT", "A01.bin"}) {
+            if (test::Exists(scene.dir.File(name)))
+                std::filesystem::last_write_time(test::Fs(scene.dir.File(name)),
+                                                  std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(1));
+        }
+        const std::string changed = scene.dir.File(c.changed);
+        auto cut = [](const std::string& path, const std::string& bytes, size_t firstRecord) {
+            test::WriteFile(path, bytes.substr(0, firstRecord));
+        };
+        int reads = 0;
+        bool done = false;
+        {
+            test::ScopedFaultHook hook([&](io::Op op, const std::string& path) {
+                if (op != io::Op::Read || path != scene.dir.File(c.readOf) || ++reads != c.nth) return 0;
+                switch (c.change) {
+                    case Change::CutBothToFirstRecord:
+                        cut(scene.dir.File("A01.bin"), c.binary, 3);
+                        [[fallthrough]];
+                    case Change::CutToFirstRecord:
+                        cut(data, c.text, 5);
+                        break;
+                    case Change::SameSizeRewrite: {
+                        // Written over in place: the file keeps its size and identity.
+                        std::fstream file(test::Fs(changed), std::ios::in | std::ios::out | std::ios::binary);
+                        file.write("EF", 2);
+                        break;
+                    }
+                }
+                done = true;
+                return 0;
+            });
+            ConversionContext context{scene.window.model, scene.table, scene.settings, scene.headers};
+            ConvertWithDispatch(context, data);
+        }
+        EXPECT_TRUE(done);
+        const std::vector<std::string> messages = scene.RunMessages();
+        EXPECT_EQ(messages.empty() ? "" : messages.back(), std::string(c.changed) + " は変換中に変更されました");
+        EXPECT_EQ(scene.Entries(), entries);
+        EXPECT_EQ(ReadFile(scene.dir.File("SJIS-A01.txt")), "old");
     }
 }
 

@@ -52,8 +52,15 @@ std::string RunNkf(const std::string& options, const std::string& input) {
     return test::ReadFile(out);
 }
 
+// Whether a JIS pair lies in the user-defined rows (85 to 88, 93 and 94), which the converter
+// writes as code page 932's user-defined codes, where nkf writes them by the arithmetic.
+bool InUserDefinedRows(const std::string& pair) {
+    const auto row = static_cast<unsigned char>(pair[0]);
+    return (row >= 0x75 && row <= 0x78) || row >= 0x7D;
+}
+
 // The converter and the nkf command agree on every JIS pair, the IBM extension rows and the
-// unassigned codes included.
+// unassigned codes included (the user-defined rows apart: see UserDefinedRowsAsEucJpMs).
 TEST(NkfTest, WholeSquareEqualsNkfCommand) {
     if (!HaveNkf())
         GTEST_SKIP() << "The nkf command is missing: install the Debian package nkf (the build scripts do).";
@@ -71,12 +78,44 @@ TEST(NkfTest, WholeSquareEqualsNkfCommand) {
 
     int mismatches = 0;
     for (size_t i = 0; i < pairs.size(); i += 2) {
+        if (InUserDefinedRows(pairs.substr(i, 2))) continue;
         if (converted.compare(i, 2, expected, i, 2) != 0 && ++mismatches <= 10) {
             ADD_FAILURE() << "JIS " << ToHex(pairs.substr(i, 2)) << ": ours " << ToHex(converted.substr(i, 2))
                           << ", nkf " << ToHex(expected.substr(i, 2));
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The user-defined rows are code page 932's user-defined codes in order, as iconv's EUC-JP-MS
+// (whose rows 85 to 94 are the same rows with the high bit set) writes them in CP932.
+TEST(NkfTest, UserDefinedRowsAsEucJpMs) {
+    if (std::system("command -v iconv >/dev/null 2>&1") != 0) GTEST_SKIP() << "the iconv command is missing";
+    std::string pairs;
+    std::string euc;
+    const std::string square = WholeSquare();
+    for (size_t i = 0; i < square.size(); i += 2) {
+        if (!InUserDefinedRows(square.substr(i, 2))) continue;
+        pairs += square.substr(i, 2);
+        euc += static_cast<char>(square[i] | 0x80);
+        euc += static_cast<char>(square[i + 1] | 0x80);
+    }
+    test::TempDir dir;
+    test::WriteFile(dir.File("euc"), euc);
+    const std::string command =
+        "iconv -f EUC-JP-MS -t CP932 <'" + dir.File("euc") + "' >'" + dir.File("sjis") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string expected = test::ReadFile(dir.File("sjis"));
+    ASSERT_EQ(expected.size(), pairs.size());
+    std::string converted = pairs;
+    ConvertSpanInPlace(converted.data(), converted.size());
+    EXPECT_EQ(ToHex(converted.substr(0, 4)), "F040F041");
+    EXPECT_EQ(converted, expected);
+    uint32_t index = 0;
+    EXPECT_FALSE(UserDefinedIndex(0x79, 0x21, index));  // an IBM extension row
+    ASSERT_TRUE(UserDefinedIndex(0x7E, 0x7E, index));
+    EXPECT_EQ(index, 939u);
+    EXPECT_EQ(ToHex(std::string(UserDefinedSjis(1879).data(), 2)), "F9FC");
 }
 
 struct SpanCase {
@@ -102,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"OddRowLowColumns", "215F", "817E"}, SpanCase{"OddRowSkipsTrail7F", "2160", "8180"},
         SpanCase{"EvenRow", "227E", "81FC"}, SpanCase{"RowThirteen", "2D21", "8740"},
         SpanCase{"LastRowBelowE0", "5E7E", "9FFC"}, SpanCase{"FirstRowFromE0", "5F21", "E040"},
-        SpanCase{"UnassignedRow", "7E7E", "EFFC"}, SpanCase{"IbmExtensionFirst", "7921", "FA5C"},
+        SpanCase{"UnassignedRow", "7424", "EAA2"}, SpanCase{"FirstUserDefinedCode", "7521", "F040"},
+        SpanCase{"LastUserDefinedCode", "7E7E", "F4FC"}, SpanCase{"IbmExtensionFirst", "7921", "FA5C"},
         SpanCase{"IbmExtensionLast", "7C6E", "FC4B"}, SpanCase{"SmallRomanNumeral", "7C71", "FA40"},
         SpanCase{"NotSign", "7C7B", "81CA"}, SpanCase{"UnassignedInIbmRows", "7C6F 7C70", "EEED EEEE"},
         SpanCase{"IbmExtensionRowEnd", "7C7E", "FA57"},

@@ -62,6 +62,40 @@ TEST_P(Render, CsvAndEqLines) {
     csvOnly.RenderRecordFields(c.record);
     EXPECT_EQ(csvOnly.Csv(), c.csv);
     EXPECT_EQ(csvOnly.Eq(), "");
+
+    // Records that may hold line breaks take the general path: without one, the same lines.
+    if (c.record.find_first_of("\r\n") == std::string::npos) {
+        RecordRenderer breaks(table, MakeSettings(c.options), true, true);
+        breaks.RenderRecordFields(c.record);
+        EXPECT_EQ(breaks.Csv(), c.csv);
+        EXPECT_EQ(breaks.Eq(), c.eq);
+    }
+}
+
+// Records that may hold line breaks (raw EBCDIC text with control characters kept): a value with
+// CR or LF is quoted in both lines, in the EQ line without the equals sign, commas kept.
+TEST(RenderLineBreaks, ValuesWithABreakAreQuoted) {
+    const struct {
+        const char* name;
+        unsigned options;
+        std::string record;  // X3 X4
+        std::string csv;
+        std::string eq;
+    } cases[] = {
+        {"LineFeed", kNone, "A\nB1234", "\"A\nB\",1234", "\"A\nB\",=\"1234\""},
+        {"CarriageReturnAllQuote", kAllQuote, "A\rB1234", "\"A\rB\",\"1234\"", "\"A\rB\",=\"1234\""},
+        {"WithQuote", kNone, "\"\nB1234", "\"\"\"\nB\",1234", "\"\"\"\nB\",=\"1234\""},
+        {"WithCommaKeptInEq", kComma2Period, "A,\n1,34", "\"A,\n\",\"1,34\"", "\"A,\n\",=\"1.34\""},
+        {"TrailingBreakBeforeBlanks", kRightTrim, "\n  12  ", "\"\n\",12", "\"\n\",=\"12\""},
+    };
+    const FieldTable table = Layout({"X3", "X4"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordRenderer renderer(table, MakeSettings(c.options), true, true);
+        renderer.RenderRecordFields(c.record);
+        EXPECT_EQ(renderer.Csv(), c.csv);
+        EXPECT_EQ(renderer.Eq(), c.eq);
+    }
 }
 
 const std::string kKanji = "\x8a\xbf\x8e\x9a";  // two kanji in Shift_JIS

@@ -78,7 +78,8 @@ struct BadInput {
     std::function<void(Window&)> make;  // the inputs, in the window's folder
     std::vector<std::string> args;      // the program's command line, run in that folder
     int status;
-    std::string err;  // what the program writes to standard error (UTF-8); "" with status 1: anything
+    std::string err;  // what the program writes to standard error (UTF-8; {dir} is the folder); "" with
+                      // status 1: anything
     std::function<void(Window&)> programDid;  // the files it left
     std::function<void(Window&)> window;      // the same input through the main window, with its checks
 };
@@ -404,7 +405,7 @@ std::vector<BadInput> Cases() {
          {"--settings", "s.ini", "convert", "--layout", "lay out.cfg", "--", "-d.txt", "データ ファイル.txt",
           "無い.txt"},
          1,
-         "無い.txt: 無い.txt を開けません\n",
+         "無い.txt: 無い.txt を開けません ({dir}: File not found)\n",
          [](Window& w) {
              EXPECT_EQ(ReadFile(w.File("SJIS--d.txt")), "AB" + kKanjiSjis + "\r\n");
              EXPECT_EQ(ReadFile(w.File("EQ-データ ファイル-SJIS.csv")),
@@ -439,7 +440,7 @@ TEST_P(BadInputs, GiveTheirMessageOrACorrectResult) {
         const CliOutcome o = RunInFolder(w.dir, c.args);
         EXPECT_EQ(o.status, c.status) << o.err;
         if (c.status == 0 || !c.err.empty()) {
-            EXPECT_EQ(o.err, c.err);
+            EXPECT_EQ(o.err, ExpandDir(c.err, w.dir.Path()));
         } else {
             EXPECT_NE(o.err, "");
         }

@@ -37,7 +37,7 @@ struct FaultCase {
     std::function<void(Scene&)> prepare;  // files and state; the window has started
     Fault fault;
     std::function<void(Scene&)> command;
-    std::string message;                // the one message shown ("" for none)
+    std::string message;                // the one message shown ("" for none); {dir} is the folder
     std::string errorStart;             // how the one error box starts ("" for none); {dir} is the folder
     std::function<void(Scene&)> check;  // what must be left
 };
@@ -142,19 +142,20 @@ std::vector<FaultCase> Cases() {
          ConversionScene,
          {Op::Open, "/D.txt"},
          Command(&TForm1::Open1Click),
-         Sjis("D.txt を開けません"),
+         Sjis("D.txt を開けません ({dir}: File access denied)"),
          "",
          NoOutputs},
         {"conversion_read_data",
          ConversionScene,
          {Op::Read, "/D.txt", 1, EIO},
          Command(&TForm1::Open1Click),
-         Sjis("D.txt を開けません"),
+         Sjis("D.txt を開けません ({dir}: Input/output error)"),
          "",
          NoOutputs},
+        // The first read looks at what the file is, the next two count its records.
         {"conversion_read_data_in_main_pass",
          ConversionScene,
-         {Op::Read, "/D.txt", 3, EIO},
+         {Op::Read, "/D.txt", 4, EIO},
          Command(&TForm1::Open1Click),
          "",
          "Read error on \"{dir}D.txt\". Input/output error.",
@@ -163,21 +164,21 @@ std::vector<FaultCase> Cases() {
          ConversionScene,
          {Op::Create, "/SJIS-D.txt"},
          Command(&TForm1::Open1Click),
-         Sjis("SJIS-D.txt を開けません"),
+         Sjis("SJIS-D.txt を開けません ({dir}: File access denied)"),
          "",
          NoOutputs},
         {"conversion_create_csv_file",
          ConversionScene,
          {Op::Create, "/D-SJIS.csv"},
          Command(&TForm1::Open1Click),
-         Sjis("D-SJIS.csv を開けません"),
+         Sjis("D-SJIS.csv を開けません ({dir}: File access denied)"),
          "",
          NoOutputs},
         {"conversion_create_eq_file",
          ConversionScene,
          {Op::Create, "/EQ-D-SJIS.csv"},
          Command(&TForm1::Open1Click),
-         Sjis("EQ-D-SJIS.csv を開けません"),
+         Sjis("EQ-D-SJIS.csv を開けません ({dir}: File access denied)"),
          "",
          NoOutputs},
         {"conversion_disk_full_on_csv",
@@ -218,7 +219,7 @@ std::vector<FaultCase> Cases() {
          },
          {Op::CreateDir, "/c"},
          Command(&TForm1::Open1Click),
-         Sjis("結果を保存するサブディレクトリが作成できません"),
+         Sjis("結果を保存するサブディレクトリが作成できません ({dir}c: File access denied)"),
          "",
          [](Scene& s) {
              EXPECT_FALSE(Exists(s.File("c")));
@@ -410,6 +411,8 @@ std::vector<FaultCase> Cases() {
          "",
          Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
          IniUnchanged},
+        // A settings file that cannot be read is named with its cause at the start; the closing
+        // leaves it alone without a second box.
         {"settings_file_unreadable",
          IniScene,
          {Op::Open, "/mirotaba.ini"},
@@ -418,7 +421,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
+         "Cannot open file \"{dir}mirotaba.ini\". File access denied.",
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Bounds.Top, 107);  // read as missing: the defaults
@@ -431,7 +434,7 @@ std::vector<FaultCase> Cases() {
              Run(&TForm1::FormClose, s);
          },
          "",
-         Sjis("設定ファイル {dir}mirotaba.ini に書き込めません."),
+         "Read error on \"{dir}mirotaba.ini\". Input/output error.",
          [](Scene& s) {
              IniUnchanged(s);
              EXPECT_EQ(s.form.Config.DisplayLineNum, 40);
@@ -526,8 +529,9 @@ TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
         EXPECT_GE(fault.Struck(), 1) << "the fault never struck";
     }
 
-    EXPECT_EQ(s.ops.messages,
-              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(s.ops.messages, c.message.empty()
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{ExpandDir(c.message, s.dir.Path())});
     if (c.errorStart.empty()) {
         EXPECT_TRUE(s.ops.errors.empty()) << s.ops.errors.front().first;
     } else {
@@ -555,11 +559,12 @@ TEST(FailureInjectionCli, ReportsUnderTheFileAndGoesOn) {
         Fault fault;
         std::string err;  // {dir} is the folder
     };
-    for (const Case& c :
-         {Case{"disk_full",
-               {Op::Write, "/A-SJIS.csv", 1, ENOSPC},
-               "{dir}A.txt: Write error on \"{dir}A-SJIS.csv\". Disk full.\n"},
-          Case{"unreadable", {Op::Read, "/A.txt", 1, EIO}, "{dir}A.txt: A.txt を開けません\n"}}) {
+    for (const Case& c : {Case{"disk_full",
+                               {Op::Write, "/A-SJIS.csv", 1, ENOSPC},
+                               "{dir}A.txt: Write error on \"{dir}A-SJIS.csv\". Disk full.\n"},
+                          Case{"unreadable",
+                               {Op::Read, "/A.txt", 1, EIO},
+                               "{dir}A.txt: A.txt を開けません ({dir}: Input/output error)\n"}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir.File("layout.cfg"), "X2\r\n");

@@ -53,6 +53,8 @@ class RecordingWindow : public gui::MainWindow {
         answers.pop_front();
         return a;
     }
+    // The Yes/No question from the same queue (Cancel there answers No).
+    bool Confirm(std::string_view text) override { return Ask(text) == Answer::Yes; }
     void ShowError(std::string_view text, std::string_view title) override {
         errors.emplace_back(gui::FromSjis(text), gui::FromSjis(title));
     }

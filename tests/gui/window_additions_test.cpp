@@ -78,6 +78,7 @@ class WindowAdditionsTest : public QObject {
     void previewShowsRecords();
     void previewMarksFaults();
     void marginShowsOffsetsAndNames();
+    void statusBarNamesTheEncodings();
     void splitterWidthIsKept();
     void helpOpensInItsOwnViewer();
     void helpThatCannotBeReadIsNamed();
@@ -217,6 +218,25 @@ void WindowAdditionsTest::marginShowsOffsetsAndNames() {
     QCOMPARE(pane->MarginText(0), QStringLiteral("1 CODE"));
     QCOMPARE(pane->MarginText(4), QStringLiteral("20 AMOUNT"));
     QVERIFY(pane->width() >= pane->MarginWidth() + 20);
+
+    // Binary fields take their 2, 4 or 8 bytes.
+    pane->setPlainText(QStringLiteral("X4\nS5C\nS11.2C4\n4C5\nX1"));
+    const QStringList binary = {"1", "5", "9", "17", "19"};
+    for (int i = 0; i < binary.size(); ++i) QCOMPARE(pane->MarginText(i).section(' ', 0, 0), binary[i]);
+}
+
+// The input mode and the output encoding stand at the status bar's right end while they are not
+// the defaults.
+void WindowAdditionsTest::statusBarNamesTheEncodings() {
+    TempDir plain;
+    auto window = OpenWindow(plain);
+    QVERIFY(window->EncodingPanel()->isHidden());
+
+    TempDir dir;
+    WriteFile(dir.File("mirotaba.ini"), "[Encoding]\r\nInputCodePage=ebcdic-930\r\nOutputEncoding=utf-8\r\n");
+    auto raw = OpenWindow(dir);
+    QVERIFY(!raw->EncodingPanel()->isHidden());
+    QCOMPARE(raw->EncodingPanel()->text(), QStringLiteral("入力: EBCDIC 930  出力: UTF-8"));
 }
 
 void WindowAdditionsTest::splitterWidthIsKept() {

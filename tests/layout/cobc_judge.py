@@ -3,10 +3,12 @@
 
 Each *.cpy file of the folder is copied into a small program (COPY "file." in WORKING-STORAGE)
 and compiled with `cobc -fsyntax-only -ftsymbols`; its symbol table gives every item's level,
-size and OCCURS count. Expanding the tables (redefining items and their subordinates left out,
-as `--redefines first` does) gives each elementary item's size in record order; the offsets are
-their running sums, and every group's size must equal the sum of its items (no slack bytes), so
-that cobc's offsets are those sums too. `mirotaba-cli layout --format csv` must give the same
+size and OCCURS count (a redefinition longer than what it redefines is accepted, with
+-flarger-redefines-ok). Expanding the tables as `--redefines first` does (redefining items and
+their subordinates left out; the bytes by which the longest definition of an item passes its
+first one as one field without a name behind it) gives each elementary item's size in record
+order; the offsets are their running sums, and every group's size must equal the sum of its
+items (no slack bytes), so that cobc's offsets are those sums too. `mirotaba-cli layout --format csv` must give the same
 offsets, widths and names (a "(k)" behind a repeated item's name set aside).
 
 Files whose name holds "free" are compiled with -free. Exit 0 when every file matches, 1 when
@@ -111,7 +113,8 @@ def cobc_items(cobc, folder, name, work):
         link = os.path.join(upper, entry.upper())
         if entry != entry.upper() and not os.path.lexists(link):
             os.symlink(os.path.join(folder, entry), link)
-    args = [cobc, "-fsyntax-only", "-ftsymbols", "-I", work, "-I", folder, "-I", upper, "-t", listing, program]
+    args = [cobc, "-fsyntax-only", "-ftsymbols", "-flarger-redefines-ok", "-I", work, "-I", folder, "-I", upper,
+            "-t", listing, program]
     if "free" in name:
         args.insert(1, "-free")
     run = subprocess.run(args, capture_output=True, text=True, encoding="latin-1", cwd=work)
@@ -160,14 +163,33 @@ def filler(name):
     return "FILLER" if name.upper() == "FILLER" else name
 
 
+def storage(item):
+    """The bytes an item takes with all its occurrences."""
+    return item.size if item.kind == "GROUP" else item.size * item.occurs
+
+
+def expand_items(items, problems):
+    """The (name, size) of each elementary occurrence of items on one level, in record order: a
+    redefined item by its first definition, then what its longest definition adds, unnamed."""
+    fields = []
+    first = None  # the storage of the item the following REDEFINES redefine, and its longest
+    for item in items + [None]:
+        if item is not None and item.redefines:
+            first[1] = max(first[1], storage(item))
+            continue
+        if first and first[1] > first[0]:
+            fields.append(("", first[1] - first[0]))
+        if item is not None:
+            fields += expand(item, problems)
+            first = [storage(item), storage(item)]
+    return fields
+
+
 def expand(item, problems):
     """The (name, size) of each elementary occurrence under item, in record order."""
     if item.kind != "GROUP":
         return [(filler(item.name), item.size)] * item.occurs
-    one = []
-    for child in item.children:
-        if not child.redefines:
-            one += expand(child, problems)
+    one = expand_items(item.children, problems)
     # A group's size covers all its occurrences; an elementary item's size is that of one.
     if sum(size for _, size in one) * item.occurs != item.size:
         problems.append(f"group {item.name}: cobc size {item.size}, its items {sum(s for _, s in one)}"
@@ -209,12 +231,9 @@ def main():
             problems = []
             try:
                 expected, offset = [], 0
-                for root in tree(cobc_items(cobc, folder, name, work)):
-                    if root.redefines:
-                        continue
-                    for nm, size in expand(root, problems):
-                        expected.append((offset, size, nm))
-                        offset += size
+                for nm, size in expand_items(tree(cobc_items(cobc, folder, name, work)), problems):
+                    expected.append((offset, size, nm))
+                    offset += size
                 got = ours(cli, os.path.join(folder, name), settings)
                 if got != expected:
                     problems.append("cobc (offset, size, name):\n  " + "\n  ".join(map(str, expected)) +

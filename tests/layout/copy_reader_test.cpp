@@ -580,6 +580,15 @@ TEST(CopyReader, SettingsThatReadMore) {
          "X1,X10,X5,",
          {{1, "PAY-REC,,,"}, {5, "PAY-TYPE,PAY-DATA,PAY-NOTE,"}},
          5},  // the items passed over add no row
+        // A longer redefinition: the first definition's fields, then the bytes beyond them as
+        // one field without a name (2 behind LR-KEY, 4 behind LR-BODY, 1 behind LR-TAIL, 11
+        // behind the record), as cobc -flarger-redefines-ok lays the storage out.
+        {"redefines_longer.cpy",
+         &Settings::RedefinesFirst,
+         "REDEFINES はサポートされていません",
+         "X2,X2,3,S5C3,X4,X1,X3,X1,X11,",
+         {{1, "LR-REC,,,,,,,,,"}, {5, "LR-KEY,,LR-BODY,,,LR-FLAG,LR-TAIL,,,"}, {10, ",,LR-CODE,LR-AMOUNT,,,,,,"}},
+         10},
         {"nested_copy.cpy",
          &Settings::ResolveNestedCopy,
          "COPY はサポートされていません",

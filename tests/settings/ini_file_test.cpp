@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadStringCase{"LfLines", "[S]\nA=1\nK=2\n", "S", "K", "2"},
         ReadStringCase{"CrLines", "[S]\rA=1\rK=2\r", "S", "K", "2"},
         ReadStringCase{"NoFinalLineEnd", "[S]\r\nK=last", "S", "K", "last"},
+        // Notepad's UTF-8 files start with a byte order mark: the first section is still a section.
+        ReadStringCase{"ByteOrderMarkPassedOver", "\xEF\xBB\xBF[S]\r\nK=1\r\n", "S", "K", "1"},
+        ReadStringCase{"ByteOrderMarkOnlyAtTheStart", "[S]\r\n\xEF\xBB\xBFK=1\r\n", "S", "K", "DEF"},
         ReadStringCase{"ValueCutTo2047Bytes", "[S]\r\nK=" + kLongValue + "\r\n", "S", "K",
                        std::string(2047, 'v')},
         // "ア" is 83 41 and "ャ" is 83 61: only ASCII letters fold, never the second byte of a pair.
@@ -120,8 +123,15 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadNumberTest,
                                          ReadNumberCase{"HexDollar", "K=$1f", 31, true, true},
                                          ReadNumberCase{"Quoted", "K=\"0x20\"", 32, true, true},
                                          ReadNumberCase{"BlanksAround", "K=  12  ", 12, true, true},
-                                         ReadNumberCase{"WordFalse", "K=false", 40, false, true},
-                                         ReadNumberCase{"WordTrue", "K=true", 40, false, true},
+                                         // Booleans also read as words, in any case; numbers do not.
+                                         ReadNumberCase{"WordFalse", "K=false", 40, false, false},
+                                         ReadNumberCase{"WordTrue", "K=true", 40, true, true},
+                                         ReadNumberCase{"WordYes", "K=Yes", 40, true, true},
+                                         ReadNumberCase{"WordNo", "K=NO", 40, false, false},
+                                         ReadNumberCase{"WordOn", "K=on", 40, true, true},
+                                         ReadNumberCase{"WordOff", "K=Off", 40, false, false},
+                                         ReadNumberCase{"QuotedWord", "K='FALSE'", 40, false, false},
+                                         ReadNumberCase{"WordWithMore", "K=true1", 40, false, true},
                                          ReadNumberCase{"Letters", "K=abc", 40, false, true},
                                          ReadNumberCase{"TextAfterDigits", "K=12 x", 40, false, true},
                                          ReadNumberCase{"OutOfRange", "K=2147483648", 40, false, true},
@@ -137,6 +147,7 @@ TEST(IniFileRead, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
     IniFile ini(path);
     EXPECT_EQ(ini.ReadString("General", "CurrentDir", "x"), "x");
     EXPECT_EQ(ini.ReadInteger("General", "DisplayLineNum", 40), 40);
+    EXPECT_EQ(ini.ReadErrorText(), "");  // missing is no error
     EXPECT_FALSE(test::Exists(path));
 
     ini.WriteInteger("General", "DisplayLineNum", -5);
@@ -253,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "b");
                   },
                   "[S]\r\nK=a\r\nL=2\r\n"},
+        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nK=1\r\n",
+                  [](IniFile& f) {
+                      f.WriteString("S", "K", "2");
+                      f.WriteString("T", "L", "3");
+                  },
+                  "\xEF\xBB\xBF[S]\r\nK=2\r\n[T]\r\nL=3\r\n"},
         WriteCase{"KanjiValue", "", [](IniFile& f) { f.WriteString("S", "K", "\x8a\xbf\x8e\x9a"); },
                   "[S]\r\nK=\x8a\xbf\x8e\x9a\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
@@ -346,6 +363,7 @@ TEST(IniFileWriteFailure, FileThatCouldNotBeReadIsNotOverwritten) {
             ini = std::make_unique<IniFile>(path);
         }
         EXPECT_TRUE(ini->ReadBool("S", "K", true));  // read as empty: the default
+        EXPECT_EQ(ini->ReadErrorText(), io::ErrorText(c.op, path, c.error));
         ExpectWriteRefused(*ini, path);
         EXPECT_EQ(ReadFile(path), "[S]\r\nK=0\r\nOther=keep\r\n");
     }

@@ -96,15 +96,19 @@ TEST(Settings, EncodingKeys) {
     EXPECT_FALSE(s.VariableRecords);
     EXPECT_EQ(s.OutputEncoding, "");
     EXPECT_FALSE(s.Utf8Bom);
+    EXPECT_FALSE(s.KeepControlChars);
+    EXPECT_EQ(s.GaijiTable, "");
     EXPECT_FALSE(OutputIsUtf8(s));
     WriteFile(dir.File("a.ini"),
               "[Encoding]\r\nInputCodePage=ebcdic-930\r\nVariableRecords=1\r\nOutputEncoding=UTF-"
-              "8\r\nUtf8Bom=1\r\n");
+              "8\r\nUtf8Bom=1\r\nKeepControlChars=1\r\nGaijiTable=C:\\host\\gaiji.txt\r\n");
     s = Load(dir.File("a.ini"));
     EXPECT_EQ(s.InputCodePage, "ebcdic-930");
     EXPECT_TRUE(s.VariableRecords);
     EXPECT_EQ(s.OutputEncoding, "UTF-8");
     EXPECT_TRUE(s.Utf8Bom);
+    EXPECT_TRUE(s.KeepControlChars);
+    EXPECT_EQ(s.GaijiTable, "C:\\host\\gaiji.txt");
     EXPECT_TRUE(OutputIsUtf8(s));
     for (const char* known : {"", "shift_jis", "SJIS", "utf-8", "Utf8"})
         EXPECT_TRUE(KnownOutputEncoding(known)) << known;
@@ -145,8 +149,12 @@ TEST_P(LoadTest, ReadsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LoadTest,
-    testing::Values(LoadCase{"SameLengthOnlyWordFalseIsDefault", "[General]\r\nSameLengthOnly=false\r\n",
-                             [](Settings&) {}},
+    testing::Values(LoadCase{"SameLengthOnlyWordFalse", "[General]\r\nSameLengthOnly=false\r\n",
+                             [](Settings& s) { s.SameLengthOnly = false; }},
+                    LoadCase{"RightTrimWordOff", "[CSV]\r\nRightTrim=OFF\r\n",
+                             [](Settings& s) { s.RightTrim = false; }},
+                    LoadCase{"ShowKanjiStrWordYes", "[General]\r\nShowKanjiStr=yes\r\n",
+                             [](Settings& s) { s.ShowKanjiStr = true; }},
                     LoadCase{"SameLengthOnlyZero", "[General]\r\nSameLengthOnly=0\r\n",
                              [](Settings& s) { s.SameLengthOnly = false; }},
                     LoadCase{"SameLengthOnlyTwo", "[General]\r\nSameLengthOnly=2\r\n", [](Settings&) {}},

@@ -25,6 +25,7 @@ public:
     std::vector<std::string> captions;
     std::string status;
     size_t statusChanges = 0;
+    std::string encodingShown;  // what EncodingShown was given last
     bool keepStatusHistory = false;
     std::vector<std::string> statusHistory;
     int closeRequests = 0;
@@ -51,6 +52,7 @@ public:
         if (keepStatusHistory) statusHistory.emplace_back(text);
     }
     void CaptionChanged(std::string_view caption) override { captions.emplace_back(caption); }
+    void EncodingShown(std::string_view summary) override { encodingShown.assign(summary); }
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
     Answer Ask(std::string_view text) override {
         questions.emplace_back(text);

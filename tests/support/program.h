@@ -274,6 +274,19 @@ class InterruptibleProgram {
         return status;
     }
 
+#ifndef _WIN32
+    // Sends the signal and waits for the program's end: its exit status, -1 when it did not exit
+    // by itself (ended by a signal).
+    int Signal(int signal) {
+        if (child_ <= 0) return -1;
+        ::kill(child_, signal);
+        int waited = 0;
+        const bool exited = ::waitpid(child_, &waited, 0) == child_ && WIFEXITED(waited);
+        child_ = -1;
+        return exited ? WEXITSTATUS(waited) : -1;
+    }
+#endif
+
   private:
 #ifdef _WIN32
     HANDLE pipe_ = nullptr;
