@@ -2,7 +2,8 @@
 # A static, release Qt 6 for 64-bit Windows, cross-built with Debian's MinGW-w64 (POSIX threads), so
 # that the windows-cross preset can build the window program mirotaba.exe as one file.
 #
-#   tools/build-qt-windows.sh            the kit, when it is not there yet; prints its folder
+#   tools/build-qt-windows.sh            the kit, when it is not there yet; prints its folder (the
+#                                        only line on standard output; progress goes to stderr)
 #   tools/build-qt-windows.sh --check    exit 0 when the kit is there, 1 when not (builds nothing)
 #   tools/build-qt-windows.sh --no-build the kit when it is there or a ready one can be unpacked;
 #                                        exit 3 when it would have to be built
@@ -53,7 +54,7 @@ pack_kit() {
   mkdir -p "$(dirname "$pack")"
   tar -C "$(dirname "$kit")" -cJf "$pack.part" "$(basename "$kit")"
   mv "$pack.part" "$pack"
-  echo "build-qt-windows.sh: packed $pack ($(du -h "$pack" | cut -f1))"
+  echo "build-qt-windows.sh: packed $pack ($(du -h "$pack" | cut -f1))" >&2
 }
 
 if [[ $check -eq 1 ]]; then
@@ -97,9 +98,11 @@ if [[ $no_build -eq 1 ]]; then
 fi
 
 source tools/deps.sh
-mirotaba_install_deps
-mirotaba_install_windows_deps
-mirotaba_install_deps MIROTABA_QT_WINDOWS_BUILD_PACKAGES
+{
+  mirotaba_install_deps
+  mirotaba_install_windows_deps
+  mirotaba_install_deps MIROTABA_QT_WINDOWS_BUILD_PACKAGES
+} >&2
 
 work=$kit.work
 mkdir -p "$work"
@@ -116,7 +119,7 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-    apt-get update -qq
+    apt-get update -qq >&2
   fi
   (cd "$work" && apt-get source --download-only "qt6-base=$debian_version" >/dev/null 2>&1)
   rm -rf "$work/src"
@@ -162,12 +165,12 @@ fi
 if [[ -n "${MIROTABA_QT_TARGETS:-}" ]]; then
   # Only these targets (trying the configuration on a part of the build).
   # shellcheck disable=SC2086
-  cmake --build "$work/build" -j "$jobs" --target $MIROTABA_QT_TARGETS
+  cmake --build "$work/build" -j "$jobs" --target $MIROTABA_QT_TARGETS >&2
   exit 0
 fi
 
 # (-k 0: a failing file leaves the others built, for the next run to go on from.)
-cmake --build "$work/build" -j "$jobs" -- -k 0
+cmake --build "$work/build" -j "$jobs" -- -k 0 >&2
 echo "build-qt-windows.sh: built after $((SECONDS - started)) s" >&2
 rm -rf "$kit"
 cmake --install "$work/build" >/dev/null

@@ -32,7 +32,7 @@ if qt_kit=$(tools/build-qt-windows.sh --no-build); then
   echo "windows: the window is built with the Qt kit in $qt_kit"
 elif [[ "${MIROTABA_QT_WINDOWS_BUILD:-}" == 1 ]]; then
   echo "windows: no Qt kit for Windows is cached: building one first (about an hour with 2 cores)"
-  qt_kit=$(tools/build-qt-windows.sh | tail -n 1)
+  qt_kit=$(tools/build-qt-windows.sh)
   echo "windows: Qt kit built in $qt_kit after $((SECONDS - started)) s"
 else
   window=0
