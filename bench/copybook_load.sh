@@ -8,7 +8,8 @@
 #
 # The copybooks: fixed format with sequence numbers (groups, text, packed and zoned items, a
 # condition name under every fourth item, a VALUE on a continuation line), and the same as card
-# images with an identification area in columns 73 to 80.
+# images with an identification area in columns 73 to 80. Then two files that are no COPY clause:
+# a text transfer of 57.6 MB and 16 MB of empty lines (refused at once, or read as nothing).
 # Environment: MIROTABA_BENCH_CLI (the mirotaba-cli to time; default the release build, which the
 # script brings up to date first), MIROTABA_BENCH_DIR (default /tmp/mirotaba-bench).
 set -euo pipefail
@@ -61,17 +62,27 @@ with open(f"{work}/copybook.cpy", "w", newline="") as f:
     f.write("\r\n".join(numbered) + "\r\n")
 with open(f"{work}/copybook_cards.cpy", "w", newline="") as f:
     f.write("\r\n".join(line.ljust(72) + "BIGREC01" for line in numbered) + "\r\n")
+# Files that are no COPY clause, chosen as one by mistake: a text transfer of 57.6 MB (200-byte
+# records), and 16 MB of empty lines.
+with open(f"{work}/data.txt", "w", newline="") as f:
+    record = "".join(f"{i:010d}" + "ABCDEFGHIJ" * 19 + "\r\n" for i in range(1000))
+    for _ in range(288):
+        f.write(record)
+with open(f"{work}/newlines.cpy", "w", newline="") as f:
+    f.write("\n" * 16000000)
 EOF
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 printf '%-22s %10s %8s %8s %8s %8s\n' copybook statements wall_s user_s sys_s peak_MB
-for name in copybook copybook_cards; do
-  file=$work/$name.cpy
+for file in "$work/copybook.cpy" "$work/copybook_cards.cpy" "$work/data.txt" "$work/newlines.cpy"; do
   : >"$work/times"
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %U %S %M' -a -o "$work/times" "$cli" layout --copybook "$file" >/dev/null
+    # A file that is no COPY clause ends with its message and exit status 1.
+    /usr/bin/time -q -f '%e %U %S %M' -a -o "$work/times" "$cli" layout --copybook "$file" >/dev/null 2>&1 || true
   done
-  printf '%-22s %10d %8s %8s %8s %8s\n' "$name.cpy" "$statements" \
+  count=$statements
+  [[ $file == *.cpy && $file != */newlines.cpy ]] || count=0
+  printf '%-22s %10d %8s %8s %8s %8s\n' "$(basename "$file")" "$count" \
     "$(cut -d' ' -f1 "$work/times" | median)" "$(cut -d' ' -f2 "$work/times" | median)" \
     "$(cut -d' ' -f3 "$work/times" | median)" "$(cut -d' ' -f4 "$work/times" | median | awk '{printf "%.0f", $1 / 1024}')"
 done

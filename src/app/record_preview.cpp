@@ -45,6 +45,17 @@ bool BadNumber(std::string_view v, const PreviewColumn& column, bool mergedPacke
         if (v[0] != '+' && v[0] != '-') return true;
         return !std::all_of(v.begin() + 1, v.end(), IsDigit);
     }
+    if (column.isSigned && column.sign != SignPlace::Trailing) {
+        // A sign byte of its own ("+" or "-") in front or behind, or one in the first digit's zone.
+        const bool leading = column.sign != SignPlace::TrailingSeparate;
+        const char sign = leading ? v.front() : v.back();
+        if (column.sign == SignPlace::Leading ? !(sign == ' ' || IsZonedLast(sign))
+                                              : !(sign == '+' || sign == '-' || sign == ' ')) {
+            return true;
+        }
+        v = leading ? v.substr(1) : v.substr(0, v.size() - 1);
+        return !std::all_of(v.begin(), v.end(), [](char c) { return IsDigit(c) || c == ' '; });
+    }
     for (size_t i = 0; i + 1 < v.size(); ++i) {
         if (!IsDigit(v[i]) && v[i] != ' ') return true;
     }
@@ -202,6 +213,7 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
         column.packed = e.FieldComp == 3;
         column.numeric = e.FieldIsNumeric;
         column.isSigned = e.FieldIsSigned;
+        column.sign = e.FieldSign;
         column.kanji = !column.kind.empty() && (column.kind[0] == 'N' || column.kind[0] == 'n');
         start += column.width;
         from += column.cells;

@@ -31,6 +31,7 @@ struct PreviewColumn {
     bool packed = false;
     bool numeric = false;
     bool isSigned = false;
+    SignPlace sign = SignPlace::Trailing;  // of a signed zoned number
     bool kanji = false;
 
     int64_t End() const { return start + width - 1; }

@@ -187,6 +187,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
     if (command == "layout") {
         parsed.layout = true;
         parsed.layoutArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        for (const std::string& arg : parsed.layoutArgs) {
+            if (arg == "--help" || arg == "-h") parsed.help = true;
+        }
         return parsed;
     }
     if (command != "convert") {
@@ -247,8 +250,12 @@ std::string ErrorLine(const std::exception& e) {
 
 // Parses the layout pane into table; on a layout error reports the failing line and gives false.
 bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings& settings,
-                     FieldTable& table) {
+                     const HeaderRowsState& headers, FieldTable& table) {
     ParseLayout(window, table, RawEbcdicInput(settings));
+    if (!RawEbcdicInput(settings)) {
+        RefuseBinaryInTextTransfer(window, table, HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+        if (table.BinaryInTextTransfer) return false;  // its message names the field
+    }
     if (!table.LayoutError) return true;
     const int line = table.LayoutErrorLine;
     if (line >= 0 && line < window.Memo1.Count()) {
@@ -372,7 +379,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             }
             FieldTable layout;
             if (!LoadCopybook(window, ops, settings, headers, copyPath)) continue;
-            if (!ParseLayoutPane(window, ops, settings, layout)) continue;
+            if (!ParseLayoutPane(window, ops, settings, headers, layout)) continue;
             ConvertOne(window, ops, layout, settings, headers, dataPath, command.range, {settingsPath, copyPath},
                        batch, out);
         }
@@ -394,7 +401,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
             return kExitFailed;
         }
     }
-    if (!ParseLayoutPane(window, ops, settings, layout)) return kExitFailed;
+    if (!ParseLayoutPane(window, ops, settings, headers, layout)) return kExitFailed;
     if (!nkf::NkfLoaded) {
         window.ShowMessage(nkf::MissingText());
         return kExitFailed;
@@ -461,7 +468,8 @@ const std::string& UsageText() {
         "                     utf-8 their names carry UTF8 in place of SJIS\n"
         "  --bom              with utf-8: a byte-order mark at the start of the CSV files\n"
         "  --redefines first  read redefined storage by its first definition (default: refused)\n"
-        "  --format csv       layout: print the fields as CSV (default: text)\n"
+        "  --format csv       layout: print the fields as CSV, one row each and nothing\n"
+        "                     more (default: text, which ends with the record length)\n"
         "  -h, --help         show this text\n"
         "\n"
         "These four options override the Encoding section of the settings file\n"
@@ -478,7 +486,7 @@ const std::string& UsageText() {
         "Messages go to standard error, each after the name of the file it is about.\n"
         "The layout command prints what is made of a COPY clause or a layout file, without\n"
         "converting: one line per field with its offset, width in bytes, layout entry and\n"
-        "header name, then the record length.\n"
+        "header name, then (as text) the record length.\n"
         "\n"
         "Exit status: 0 every file converted without a message; 1 a message or an error was\n"
         "shown, a file was not converted or standard output could not be written; 2 the\n"

@@ -53,23 +53,6 @@ int64_t FieldBytes(const FieldEntry& e) {
     return e.FieldLength;
 }
 
-// The header cell of each field: the name on the deepest row that names the field's column.
-std::vector<std::string> FieldNames(const HeaderRowsState& headers, size_t fields) {
-    std::vector<std::string> names(fields);
-    for (int32_t level = 1; level <= headers.HeaderRowCount; ++level) {
-        const std::string& row = headers.HeaderRows[static_cast<size_t>(level)];
-        size_t column = 0;
-        size_t start = 0;
-        for (size_t comma = row.find(','); comma != std::string::npos && column < fields;
-             comma = row.find(',', start)) {
-            if (comma > start) names[column] = row.substr(start, comma - start);
-            start = comma + 1;
-            ++column;
-        }
-    }
-    return names;
-}
-
 std::string CsvCell(const std::string& text) {
     if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -127,7 +110,10 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     }
     FieldTable table;
     ParseLayout(window, table);
-    if (table.LayoutError) {
+    RefuseBinaryInTextTransfer(window, table, HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+    // A binary field that a text transfer cannot hold is refused with its message, and the
+    // whole layout is still shown.
+    if (table.LayoutError && !table.BinaryInTextTransfer) {
         const int line = table.LayoutErrorLine;
         if (line >= 0 && line < window.Memo1.Count()) {
             reporter.report("line " + std::to_string(line + 1) + ": " + Cp932ToUtf8(window.Memo1.Line(line)));
@@ -136,7 +122,7 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     }
 
     const size_t fields = table.FieldCount();
-    const std::vector<std::string> names = FieldNames(headers, fields);
+    const std::vector<std::string> names = HeaderFieldNames(headers, fields);
     const bool csv = options.format == "csv";
     if (csv)
         out << "offset,width,entry,name\n";
@@ -155,10 +141,9 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
         }
         offset += width;
     }
-    if (csv)
-        out << "record length," << offset << ",,\n";
-    else
-        out << "record length: " << offset << '\n';
+    // The CSV holds one row per field and nothing else (the record length is the last row's
+    // offset plus its width); the text ends with the total.
+    if (!csv) out << "record length: " << offset << '\n';
     return reporter.reported() == 0 ? kExitOk : kExitFailed;
 }
 

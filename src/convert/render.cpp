@@ -383,6 +383,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         f.width = static_cast<size_t>(MergedWidth(e));
         f.decimals = e.FieldDecimals > 0 ? static_cast<size_t>(e.FieldDecimals) : 0;
         f.zoned = !packed && e.FieldIsSigned;
+        f.sign = f.zoned ? e.FieldSign : SignPlace::Trailing;
         f.trimZeros = settings.TrimLeadingZero && e.FieldIsNumeric;
         fields_.push_back(f);
     }
@@ -432,7 +433,7 @@ void RecordRenderer::Render(std::string_view record) {
         // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
         // usual case, are cleaned from byte masks of vector loads (the record copy has room
         // behind it for them).
-        if (!allQuote && (f.zoned || f.decimals > 0) && length <= kShortNumber) {
+        if (!allQuote && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
             const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
             const uint32_t marks =
                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
@@ -494,15 +495,37 @@ void RecordRenderer::Render(std::string_view record) {
             // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
             // front of the last `decimals` bytes, or in front of the whole value when it has no
             // more bytes than that.
+            // A sign in the first digit's zone reads the same way; a separate sign byte, "+" or
+            // "-", is taken off and a minus goes in front. Other bytes in its place stay.
             char* w = scratch;
             unsigned code = 0;
-            if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
-            if (code != 0) {
-                if (code & kMinus) *w++ = '-';
-                w = PutBytes(w, v.p, length - 1, recordEnd);
-                *w++ = static_cast<char>(code & 0xFF);
+            if (f.sign == SignPlace::Trailing) {
+                if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
+                if (code != 0) {
+                    if (code & kMinus) *w++ = '-';
+                    w = PutBytes(w, v.p, length - 1, recordEnd);
+                    *w++ = static_cast<char>(code & 0xFF);
+                } else {
+                    w = PutBytes(w, v.p, length, recordEnd);
+                }
+            } else if (f.sign == SignPlace::Leading) {
+                if (length > 0) code = kZoned[static_cast<unsigned char>(v.p[0])];
+                if (code != 0) {
+                    if (code & kMinus) *w++ = '-';
+                    *w++ = static_cast<char>(code & 0xFF);
+                    w = PutBytes(w, v.p + 1, length - 1, recordEnd);
+                } else {
+                    w = PutBytes(w, v.p, length, recordEnd);
+                }
             } else {
-                w = PutBytes(w, v.p, length, recordEnd);
+                const bool leading = f.sign == SignPlace::LeadingSeparate;
+                const char sign = length == 0 ? ' ' : leading ? v.p[0] : v.p[length - 1];
+                if (sign == '+' || sign == '-') {
+                    if (sign == '-') *w++ = '-';
+                    w = PutBytes(w, v.p + (leading ? 1 : 0), length - 1, recordEnd);
+                } else {
+                    w = PutBytes(w, v.p, length, recordEnd);
+                }
             }
             size_t n = static_cast<size_t>(w - scratch);
             if (f.decimals > 0) {

@@ -43,6 +43,7 @@ class RecordRenderer {
         size_t decimals;  // digits behind the inserted period (0: no period)
         bool zoned;       // the last byte carries the sign and the last digit
         bool trimZeros;   // leading zeros and a plus sign are taken off
+        SignPlace sign;   // of a zoned number: where its sign is
     };
     std::vector<Field> fields_;
     Settings settings_;

@@ -43,10 +43,19 @@ class CopyWalker {
     void WalkCopyLevels(int parentLevel);
 
   private:
+    // The header rows of one walk level, with the cells each row has and the fields (columns)
+    // read so far. A row that lacks cells (the rows between a group's level and its first item's)
+    // gets them only when a name is written into it, so that the name stands over its field.
+    struct Grid {
+        Rows rows;
+        std::vector<int64_t> cells;
+        int64_t columns = 0;
+    };
+
     void WalkLevel(int parentLevel, std::string_view groupUsage);
-    void Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous, Rows& rows,
+    void Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous, Grid& grid,
                     std::string& list);
-    void Group(const CopyItem& item, std::string_view usage, int level, int previous, Rows& rows,
+    void Group(const CopyItem& item, std::string_view usage, int level, int previous, Grid& grid,
                std::string& list);
     // Passes over the statement at the cursor and the items subordinate to it.
     void SkipSubordinates(int level);
@@ -60,13 +69,26 @@ class CopyWalker {
     // Adds what count copies of bytesPerCopy bring beyond the first; stops the load with the
     // OCCURS message when the repetitions of the whole walk would pass their bound.
     void CountRepeats(int64_t count, int64_t bytesPerCopy, int statement = -1);
-    void AppendAllBut(Rows& rows, int except, std::string_view text) const;
+    void AppendAllBut(Grid& grid, int except) const;
 
     WindowModel& window_;
     HeaderRowsState& headers_;
     int64_t repeatedBytes_ = 0;  // what the repetitions so far have added to the rows and list
     int depth_ = 0;              // walk levels running
     int rowCount_ = kHeaderLevels;
+    Grid walkGrid_;  // the last walk level's rows, cells and columns
+    // Items of a usage that holds no data (POINTER, INDEX, COMP-1 ...) read as text: how many,
+    // and the statement of the first.
+    int machineItems_ = 0;
+    int firstMachineItem_ = -1;
+
+  public:
+    // Reads POINTER, PROCEDURE-POINTER, INDEX, COMP-1 and COMP-2 items as text of their size;
+    // otherwise such an item ends the load.
+    bool MachineItemsAsText = true;
+    // The number of items so read, and a message that says so (empty when there are none).
+    int MachineItemCount() const { return machineItems_; }
+    std::string MachineItemsText() const;
 };
 
 // Thrown inside a load that ends after its message was shown.
@@ -77,7 +99,9 @@ struct CopyLoadStopped {};
 std::string IndentByLevel(std::string_view text);
 
 // Reads a COPY-clause file into the panes and the header rows. Returns true when the load
-// completed; false when it ended with a message. Errors (a file that cannot be read, a number
+// completed (possibly with one warning, about items read as text of their size); false when it
+// ended with a message. A file that is plainly no COPY clause (NotCopyClauseLine) ends it at
+// once; a file in UTF-8 is read as its Shift_JIS text. Errors (a file that cannot be read, a number
 // that does not convert) throw. settings.CurrentDir is set to the file's folder in every case.
 //
 // A load that ends with a message leaves the layout pane as it was. When the message comes from
@@ -88,6 +112,10 @@ std::string IndentByLevel(std::string_view text);
 // pane keeps the statements read so far and its modified flag ends cleared.
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
                     const std::string& path);
+
+// The header name of each of the first fields: the name on the deepest row that names the
+// field's column (empty for none).
+std::vector<std::string> HeaderFieldNames(const HeaderRowsState& headers, size_t fields);
 
 // The COPY-clause file of a data file: the data file's full name less its extension, followed
 // by copyExt ("data/ORDERS.txt" with ".cpy" gives "data/ORDERS.cpy").

@@ -26,7 +26,7 @@ bool IsAnyOf(std::string_view word, std::initializer_list<std::string_view> keyw
 // COMP, COMPUTATIONAL, COMP-n, COMPUTATIONAL-n, COMP-X and the other usage words.
 bool IsUsageWord(std::string_view w) {
     if (IsAnyOf(w, {"DISPLAY", "DISPLAY-1", "NATIONAL", "BINARY", "PACKED-DECIMAL", "INDEX", "POINTER",
-                    "COMP", "COMPUTATIONAL"})) {
+                    "PROCEDURE-POINTER", "COMP", "COMPUTATIONAL"})) {
         return true;
     }
     for (std::string_view stem : {std::string_view("COMP-"), std::string_view("COMPUTATIONAL-")}) {
@@ -191,9 +191,10 @@ bool ParseItem(std::string_view statement, CopyItem& item) {
                 words.Next();
                 SkipOptional(words, "CHARACTER");
             }
-            // The sign in the last digit's zone is what the records hold; any other place is refused.
             if (!IsWord(where, "LEADING") && !IsWord(where, "TRAILING")) return refuse(w);
-            if (separate || IsWord(where, "LEADING")) item.sign = w;
+            item.signLeading = IsWord(where, "LEADING");
+            item.signSeparate = separate;
+            if (separate || item.signLeading) item.sign = w;
         } else if (IsWord(w, "SYNC") || IsWord(w, "SYNCHRONIZED")) {
             item.sync = w;
             if (IsWord(words.Peek(), "LEFT") || IsWord(words.Peek(), "RIGHT")) words.Next();

@@ -39,7 +39,10 @@ struct CopyItem {
     std::string_view pictureText;
     bool pictureTwice = false;  // a second PIC clause
     std::string_view usage;     // the usage word, empty for none
-    std::string_view sign;      // the SIGN clause's first word when it is other than TRAILING
+    std::string_view sign;      // the SIGN clause's first word (SIGN, LEADING or TRAILING) when it is
+                                // other than TRAILING
+    bool signLeading = false;   // SIGN IS LEADING: the sign in the first digit's zone, or before it
+    bool signSeparate = false;  // SEPARATE CHARACTER: the sign a byte of its own, "+" or "-"
     std::string_view sync;      // SYNC or SYNCHRONIZED when given
     std::string_view refused;   // a word that is no part of a data description entry
 };

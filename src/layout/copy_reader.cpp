@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <dirent.h>
+#endif
+
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
@@ -27,6 +31,10 @@ namespace {
 constexpr size_t kMaxIndent = 32;
 // COPY statements inside a COPY clause are followed this deep.
 constexpr int kMaxCopyDepth = 10;
+// Files a whole expansion of nested COPY statements may open, and the bytes it may read: files
+// that each copy several others multiply, and would otherwise read for ever.
+constexpr int kMaxCopyFiles = 1000;
+constexpr int64_t kMaxCopyBytes = int64_t{64} << 20;
 
 int32_t StatementLevel(std::string_view trimmed) {
     return StrToInt(trimmed.substr(0, 2));
@@ -99,19 +107,110 @@ bool IsWordByte(char c) {
 // Replaces from by to wherever it stands as whole words: a match that begins (ends) with a word
 // byte must not have one before (behind) it, so that A BY B leaves DATA alone, while :P: (whose
 // colons end the words around it) is replaced inside CUST-:P:-NAME.
+// A literal is one word that replacing text matches only whole: text inside quotes (up to the
+// closing quote or the end of its line) is left alone unless from is itself a literal.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    for (size_t pos = text.find(from); pos != std::string::npos;) {
-        const size_t end = pos + from.size();
-        const bool alone = (!IsWordByte(from.front()) || pos == 0 || !IsWordByte(text[pos - 1])) &&
-                           (!IsWordByte(from.back()) || end == text.size() || !IsWordByte(text[end]));
-        if (!alone) {
-            pos = text.find(from, pos + 1);
+    if (from.empty() || text.find(from) == std::string::npos) return;
+    const bool literal = from.front() == '\'' || from.front() == '"';
+    std::string out;
+    out.reserve(text.size());
+    char quote = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (!literal && quote != 0) {
+            if (c == quote || c == '\r' || c == '\n') quote = 0;
+            out += c;
+            ++pos;
             continue;
         }
-        text.replace(pos, from.size(), to);
-        pos = text.find(from, pos + to.size());
+        if (text.compare(pos, from.size(), from) == 0) {
+            const size_t end = pos + from.size();
+            const bool alone = (!IsWordByte(from.front()) || pos == 0 || !IsWordByte(text[pos - 1])) &&
+                               (!IsWordByte(from.back()) || end == text.size() || !IsWordByte(text[end]));
+            if (alone) {
+                out += to;
+                pos = end;
+                continue;
+            }
+        }
+        if (!literal && (c == '\'' || c == '"')) quote = c;
+        out += c;
+        ++pos;
     }
+    text.swap(out);
+}
+
+// A file of the folder whose name is name, ignoring the case of ASCII letters where the file
+// system does not; empty for none.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    if (io::FileExists(folder + name)) return folder + name;
+#if !defined(_WIN32)
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate.size() == name.size() &&
+            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+                auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+                return upper(a) == upper(b);
+            }) &&
+            io::FileExists(folder + std::string(candidate))) {
+            found = folder + std::string(candidate);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+#else
+    return {};
+#endif
+}
+
+// A copybook written in UTF-8 (valid UTF-8 with bytes beyond ASCII, or led by a byte order
+// mark) is read as its Shift_JIS text; other bytes are read as they are.
+bool IsUtf8Text(std::string_view bytes) {
+    bool beyondAscii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        size_t n = 0;
+        unsigned min = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + n >= bytes.size()) return false;
+        unsigned code = c & (0x3F >> n);
+        for (size_t k = 1; k <= n; ++k) {
+            const auto t = static_cast<unsigned char>(bytes[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            code = code << 6 | (t & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return beyondAscii;
+}
+
+std::string AsShiftJis(std::string bytes) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    const bool bom = bytes.compare(0, kBom.size(), kBom) == 0;
+    if (!bom && !IsUtf8Text(bytes)) return bytes;
+    return Utf8ToCp932(std::string_view(bytes).substr(bom ? kBom.size() : 0));
 }
 
 // Reads a COPY-clause file into statements, following COPY statements into the files they name
@@ -138,11 +237,20 @@ class StatementReader {
         // The identification area is kept, when asked, in the file itself only.
         CopySource source =
             ReadCopySource(bytes, settings_.CommentAfterSemicolon, keepIdentification_ && chain.size() == 1);
-        StatementSplit split = SplitStatements(source.lines);
+        StatementSplit& split = source.split;
         statements.reserve(statements.size() + split.statements.size());
+        bool declaration = false;  // inside EXEC SQL DECLARE ... END-EXEC
         for (size_t i = 0; i < split.statements.size() && failure.empty() && !unfinished; ++i) {
             Statement& st = split.statements[i];
             const bool last = split.unfinished && i + 1 == split.statements.size();
+            // A file or sort description entry (FD, SD) before its records, and a DB2 table
+            // declaration before its host structure, describe no field of the record.
+            if (!last && (declaration || StartsDeclaration(st.text))) {
+                declaration = !EndsDeclaration(st.text);
+                continue;
+            }
+            if (!last && (IsWord(CopyWords(st.text).Peek(), "FD") || IsWord(CopyWords(st.text).Peek(), "SD")))
+                continue;
             if (nested_ && !last && IsWord(CopyWords(st.text).Peek(), "COPY")) {
                 Follow(st.text, Place(files[static_cast<size_t>(file)], st.line), chain);
                 continue;
@@ -153,6 +261,24 @@ class StatementReader {
     }
 
   private:
+    // EXEC SQL DECLARE.
+    static bool StartsDeclaration(std::string_view statement) {
+        CopyWords words(statement);
+        return IsWord(words.Next(), "EXEC") && IsWord(words.Next(), "SQL") && IsWord(words.Next(), "DECLARE");
+    }
+
+    // END-EXEC anywhere in the statement (a period inside the declaration ends no declaration).
+    static bool EndsDeclaration(std::string_view statement) {
+        constexpr std::string_view kEnd = "END-EXEC";
+        for (size_t i = 0; i + kEnd.size() <= statement.size(); ++i) {
+            if (IsWord(statement.substr(i, kEnd.size()), kEnd) && (i == 0 || !IsWordByte(statement[i - 1])) &&
+                (i + kEnd.size() == statement.size() || !IsWordByte(statement[i + kEnd.size()]))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // COPY name [OF|IN library] [SUPPRESS] [REPLACING a BY b ...].
     void Follow(const std::string& statement, const std::string& place, std::vector<std::string>& chain) {
         CopyWords words(statement);
@@ -187,6 +313,13 @@ class StatementReader {
                 break;
             }
         }
+        // Names written in capitals find files named in small letters, as on systems that
+        // ignore case.
+        for (const std::string& ext : {std::string(), settings_.CopyExt, std::string(".cpy"),
+                                       std::string(".cbl"), std::string(".cob")}) {
+            if (!path.empty() || name.empty()) break;
+            path = FindIgnoringCase(folder_, name + ext);
+        }
         if (path.empty()) {
             failure = "COPY " + name + Sjis(" のファイルがありません") + place;
             return;
@@ -197,7 +330,18 @@ class StatementReader {
             failure = "COPY " + name + Sjis(" は入れ子が深すぎるか循環しています") + place;
             return;
         }
-        std::string bytes = io::ReadWholeFile(path);
+        if (++filesOpened_ > kMaxCopyFiles) {
+            failure = "COPY " + name + Sjis(" で読み込むファイルが多すぎます（") + IntToStr(kMaxCopyFiles) +
+                      Sjis(" を超えています）") + place;
+            return;
+        }
+        std::string bytes = AsShiftJis(io::ReadWholeFile(path));
+        bytesRead_ += static_cast<int64_t>(bytes.size());
+        if (bytesRead_ > kMaxCopyBytes) {
+            failure = "COPY " + name + Sjis(" で読み込むファイルが多すぎます（合計 ") + IntToStr(kMaxCopyBytes) +
+                      Sjis(" バイトを超えています）") + place;
+            return;
+        }
         for (const auto& [from, to] : replacing) ReplaceAll(bytes, from, to);
         chain.push_back(path);
         files.push_back(ExtractFileName(path));
@@ -209,6 +353,8 @@ class StatementReader {
     std::string folder_;
     bool nested_;
     bool keepIdentification_;
+    int filesOpened_ = 0;    // across the whole expansion
+    int64_t bytesRead_ = 0;  // by the nested files
 };
 
 bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers, const std::string& path,
@@ -248,6 +394,23 @@ const std::string& NoCopyClauseText() {
     return text;
 }
 
+std::vector<std::string> HeaderFieldNames(const HeaderRowsState& headers, size_t fields) {
+    std::vector<std::string> names(fields);
+    for (int32_t level = 1; level <= headers.HeaderRowCount; ++level) {
+        if (static_cast<size_t>(level) >= headers.HeaderRows.size()) break;
+        const std::string& row = headers.HeaderRows[static_cast<size_t>(level)];
+        size_t column = 0;
+        size_t start = 0;
+        for (size_t comma = row.find(','); comma != std::string::npos && column < fields;
+             comma = row.find(',', start)) {
+            if (comma > start) names[column] = row.substr(start, comma - start);
+            start = comma + 1;
+            ++column;
+        }
+    }
+    return names;
+}
+
 std::string CopyClauseFileName(const std::string& dataPath, const std::string& copyExt) {
     return ChangeFileExt(dataPath, copyExt);
 }
@@ -255,7 +418,13 @@ std::string CopyClauseFileName(const std::string& dataPath, const std::string& c
 bool LoadCopyClause(WindowModel& window, Settings& settings, HeaderRowsState& headers,
                     const std::string& path) {
     settings.CurrentDir = ExtractFilePath(path);
-    const std::string bytes = io::ReadWholeFile(path);
+    std::string bytes = io::ReadWholeFile(path);
+    // A data file chosen as a COPY clause by mistake is refused at once, before it is read as one.
+    if (const int line = NotCopyClauseLine(bytes); line != 0) {
+        window.ShowMessage(ExtractFileName(path) + Sjis(" は Copy句ファイルではありません") + Place({}, line));
+        return false;
+    }
+    bytes = AsShiftJis(std::move(bytes));
     // Card images lose columns 73 to 80. A file whose statements run on into them (as files
     // written for this program may) keeps them when it reads completely that way, and into no
     // fewer fields and statements than without them: identification text read as statements
@@ -327,6 +496,7 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
         return reader.PlaceOf(reader.statements[static_cast<size_t>(statement)]);
     };
     walker.RedefinesFirst = settings.RedefinesFirst;
+    walker.MachineItemsAsText = !settings.RefuseMachineUsage;
     try {
         walker.WalkCopyLevels(0);
     } catch (const CopyLoadStopped&) {
@@ -346,6 +516,7 @@ bool LoadText(WindowModel& window, Settings& settings, HeaderRowsState& headers,
         list.remove_prefix(comma + 1);
     }
     layout.Add(list);
+    if (walker.MachineItemCount() > 0) window.ShowMessage(walker.MachineItemsText());
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <cstdint>
+
 #include "common/strutil.h"
 
 namespace mirotaba {
@@ -39,21 +41,35 @@ std::string ExpandTabs(std::string_view line) {
     return out;
 }
 
-// The lines of the file: a line ends at CR LF, CR or LF; 0x1A ends the file.
-std::vector<std::string_view> RawLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
+// Calls line(text, number) for each line of the file (numbered from 1): a line ends at CR LF, CR
+// or LF; 0x1A ends the file. No list of the lines is kept: a file of empty lines costs no memory.
+template <typename Line>
+void ForEachLine(std::string_view bytes, Line line) {
     if (size_t sub = bytes.find('\x1A'); sub != std::string_view::npos) bytes = bytes.substr(0, sub);
     size_t pos = 0;
+    int number = 0;
     while (pos < bytes.size()) {
         size_t brk = pos;
         while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
-        lines.push_back(bytes.substr(pos, brk - pos));
+        line(bytes.substr(pos, brk - pos), ++number);
         if (brk == bytes.size()) break;
         pos = brk + 1;
         if (bytes[brk] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
     }
-    return lines;
 }
+
+// A line with its tabs expanded (only a line with a tab is copied).
+class Expanded {
+  public:
+    std::string_view Of(std::string_view raw) {
+        if (raw.find('\t') == std::string_view::npos) return raw;
+        buffer_ = ExpandTabs(raw);
+        return buffer_;
+    }
+
+  private:
+    std::string buffer_;
+};
 
 bool IsIndicator(char c) {
     return c == ' ' || c == '*' || c == '/' || c == '-' || c == 'D' || c == 'd';
@@ -143,112 +159,287 @@ bool IsRemark(std::string_view rest) {
 
 }  // namespace
 
-CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification) {
-    CopySource source;
-    const std::vector<std::string_view> raw = RawLines(bytes);
+namespace {
 
-    // The lines with their tabs expanded (only those with a tab are copied).
-    std::vector<std::string> withTabs;
-    std::vector<std::string_view> expanded(raw.begin(), raw.end());
-    if (bytes.find('\t') != std::string_view::npos) {
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i].find('\t') != std::string_view::npos) withTabs.push_back(ExpandTabs(raw[i]));
-        }
-        for (size_t i = 0, tab = 0; i < raw.size(); ++i) {
-            if (raw[i].find('\t') != std::string_view::npos) expanded[i] = withTabs[tab++];
-        }
-    }
+bool IsCommentIndicator(char c) {
+    return c == '*' || c == '/' || c == 'D' || c == 'd';
+}
+
+char IndicatorOf(std::string_view line, SourceFormat format) {
+    const size_t at = format == SourceFormat::IndicatorFirst ? 0 : kIndicator;
+    return line.size() > at ? line[at] : ' ';
+}
+
+// What the lines of a file are, read in fixed format: whether every line has a sequence area (as
+// HasSequenceArea tells), and whether the lines of program text (those that are no comment or
+// debugging line) fit in a card of 80 columns.
+struct FixedShape {
     bool anyText = false;
-    bool fixed = true;
+    bool sequenceAreas = true;
     bool cards = true;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (expanded[i].size() > kCardWidth) cards = false;
-        if (IsBlankLine(expanded[i])) continue;
-        anyText = true;
-        if (fixed && !HasSequenceArea(expanded[i])) fixed = false;
-    }
-    source.format = anyText && fixed ? SourceFormat::Fixed : SourceFormat::Free;
-    // Card images lose their identification area, unless asked to keep it. Text there may be
-    // program text run on from column 72, unless it is plainly identification: on every line,
-    // behind a blank column 72, and the same text or digits only.
-    if (cards && source.format == SourceFormat::Fixed) {
-        std::string_view first;
-        bool any = false, every = true, same = true, digits = true;
-        for (std::string_view line : expanded) {
-            if (IsBlankLine(line)) continue;
-            const char indicator = line.size() > kIndicator ? line[kIndicator] : ' ';
-            if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') continue;
-            if (line.size() <= kAreaEnd || IsBlankLine(line.substr(kAreaEnd))) {
-                every = false;
-                continue;
-            }
-            std::string_view area = Trim(line.substr(kAreaEnd));
-            if (!any) first = area;
-            any = true;
-            every = every && IsBlank(line[kAreaEnd - 1]);
-            same = same && area == first;
-            digits =
-                digits && std::all_of(area.begin(), area.end(), [](char c) { return c >= '0' && c <= '9'; });
+};
+
+FixedShape ShapeOf(std::string_view bytes) {
+    FixedShape shape;
+    Expanded expand;
+    ForEachLine(bytes, [&](std::string_view raw, int) {
+        std::string_view line = expand.Of(raw);
+        if (IsBlankLine(line)) return;
+        shape.anyText = true;
+        if (shape.sequenceAreas && !HasSequenceArea(line)) shape.sequenceAreas = false;
+        if (line.size() > kCardWidth && !IsCommentIndicator(IndicatorOf(line, SourceFormat::Fixed)))
+            shape.cards = false;
+    });
+    return shape;
+}
+
+// Card images may hold text in the identification area (columns 73 to 80) of a line that is no
+// comment. It may be program text run on from column 72, unless it is plainly identification: on
+// every such line, behind a blank column 72, and the same text or digits only.
+bool HasIdentificationText(std::string_view bytes) {
+    std::string_view first;
+    std::string firstCopy;
+    bool any = false, every = true, same = true, digits = true;
+    Expanded expand;
+    ForEachLine(bytes, [&](std::string_view raw, int) {
+        std::string_view line = expand.Of(raw);
+        if (IsBlankLine(line)) return;
+        if (IsCommentIndicator(IndicatorOf(line, SourceFormat::Fixed))) return;
+        if (line.size() <= kAreaEnd || IsBlankLine(line.substr(kAreaEnd))) {
+            every = false;
+            return;
         }
-        source.identificationText = any && !(every && (same || digits));
-        if (keepIdentification) cards = false;
-    }
-    source.lines.reserve(raw.size());
+        std::string_view area = Trim(line.substr(kAreaEnd));
+        if (!any) {
+            firstCopy.assign(area);  // the line may be the expansion buffer's
+            first = firstCopy;
+        }
+        any = true;
+        every = every && IsBlank(line[kAreaEnd - 1]);
+        same = same && area == first;
+        digits = digits && std::all_of(area.begin(), area.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+    return any && !(every && (same || digits));
+}
+
+// The file's lines of program text, read in the given format.
+std::vector<SourceLine> ReadLines(std::string_view bytes, SourceFormat format, bool cards,
+                                  bool commentAfterSemicolon) {
+    std::vector<SourceLine> lines;
     size_t lastStart = 0;  // the column (0-based) at which the last line's text starts
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const int number = static_cast<int>(i) + 1;
+    Expanded expand;
+    ForEachLine(bytes, [&](std::string_view raw, int number) {
         std::string text;
         bool continuation = false;
         size_t start = 0;
-        if (source.format == SourceFormat::Fixed) {
-            std::string_view line = expanded[i];
-            if (IsBlankLine(line)) continue;
-            const char indicator = line.size() > kIndicator ? line[kIndicator] : ' ';
-            if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') continue;
+        if (format == SourceFormat::Fixed) {
+            std::string_view line = expand.Of(raw);
+            if (IsBlankLine(line)) return;
+            const char indicator = IndicatorOf(line, format);
+            if (IsCommentIndicator(indicator)) return;
             continuation = indicator == '-';
             const size_t end = cards ? std::min(line.size(), kAreaEnd) : line.size();
-            // Blank sequence areas stay, numbers go; the indicator column reads as a blank.
+            // Blank sequence areas stay, others go (numbers, change tags, any text); the
+            // indicator column reads as a blank.
             start = SequenceBlank(line) ? 0 : kSequenceArea;
-            if (raw[i].find('\t') != std::string_view::npos && end == line.size() && indicator == ' ' &&
-                (start == 0 || raw[i].substr(0, kIndicator + 1).find('\t') == std::string_view::npos)) {
+            if (raw.find('\t') != std::string_view::npos && end == line.size() && indicator == ' ' &&
+                (start == 0 || raw.substr(0, kIndicator + 1).find('\t') == std::string_view::npos)) {
                 // A line with tabs that loses no columns keeps its tabs, which read as blanks.
-                text.assign(raw[i].substr(start));
+                text.assign(raw.substr(start));
             } else {
                 if (start == 0) text.assign(kSequenceArea, ' ');
                 if (line.size() > kIndicator) text += IsIndicator(indicator) ? ' ' : indicator;
                 if (end > kIndicator + 1) text.append(line.substr(kIndicator + 1, end - kIndicator - 1));
             }
+            // No entry starts with "*": such a line is a comment written one column too far right.
+            if (!continuation && Trim(text).substr(0, 1) == "*") return;
+        } else if (format == SourceFormat::IndicatorFirst) {
+            std::string_view line = expand.Of(raw);
+            if (IsBlankLine(line)) return;
+            const char indicator = IndicatorOf(line, format);
+            if (IsCommentIndicator(indicator)) return;
+            continuation = indicator == '-';
+            text.assign(1, ' ');
+            text.append(line.substr(1));
+            if (!continuation && Trim(text).substr(0, 1) == "*") return;
         } else {
-            std::string_view line = raw[i];
-            if (IsBlankLine(line)) continue;
-            if (Trim(line).front() == '*') continue;
-            text.assign(line);
+            if (IsBlankLine(raw)) return;
+            if (Trim(raw).front() == '*') return;
+            text.assign(raw);
         }
         CutInlineComment(text);
         if (commentAfterSemicolon) {
             if (size_t semicolon = text.find(';'); semicolon != std::string::npos) text.erase(semicolon);
         }
-        if (!continuation && IsListingDirective(text)) continue;
+        if (!continuation && IsListingDirective(text)) return;
 
-        if (continuation && !source.lines.empty()) {
+        if (continuation && !lines.empty()) {
             // The word or literal of the line before goes on with this line's first text.
-            std::string& before = source.lines.back().text;
+            std::string& before = lines.back().text;
             std::string_view rest = text;
             while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
             if (LiteralOpen(before)) {
                 // A literal runs to the end of its line's text area, then on behind the
                 // continuation's opening quote.
-                const size_t width = cards ? kAreaEnd - lastStart : before.size();
+                const size_t areaEnd = format == SourceFormat::IndicatorFirst ? kAreaEnd - kSequenceArea : kAreaEnd;
+                const size_t width = cards ? areaEnd - lastStart : before.size();
                 if (before.size() < width) before.append(width - before.size(), ' ');
                 if (!rest.empty() && (rest.front() == '\'' || rest.front() == '"')) rest.remove_prefix(1);
             } else {
                 while (!before.empty() && IsBlank(before.back())) before.pop_back();
             }
             before += rest;
-            continue;
+            return;
         }
         lastStart = start;
-        source.lines.push_back(SourceLine{std::move(text), number});
+        lines.push_back(SourceLine{std::move(text), number});
+    });
+    return lines;
+}
+
+// Statements of the lines that start as no entry of a COPY clause does: with no level number
+// (by its first two bytes) and no COPY, FD, SD or EXEC.
+size_t StrayStatements(const StatementSplit& split) {
+    size_t stray = 0;
+    for (const Statement& st : split.statements) {
+        if (!StartsEntry(st.text)) ++stray;
+    }
+    return stray;
+}
+
+}  // namespace
+
+bool StartsEntry(std::string_view statement) {
+    std::string_view t = Trim(statement);
+    int32_t level = 0;
+    if (TryStrToInt(t.substr(0, 2), level)) return true;
+    const size_t end = std::min(t.find_first_of(" \t."), t.size());
+    const std::string_view word = t.substr(0, end);
+    for (std::string_view start : {"COPY", "FD", "SD", "EXEC"}) {
+        if (word.size() == start.size() && std::equal(word.begin(), word.end(), start.begin(), [](char a, char b) {
+                return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// No source line is this long: a longer line is a record of a data file.
+constexpr size_t kMaxSourceLine = 4096;
+// The lines of text (no comments) in which a COPY clause shows a data description.
+constexpr int kFirstLines = 100;
+
+bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F;
+}
+
+bool SameWord(std::string_view word, std::string_view upper) {
+    return word.size() == upper.size() && std::equal(word.begin(), word.end(), upper.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
+// Whether a line holds a word of a data description: PIC, PICTURE, COPY, EXEC, FD, SD, INCLUDE,
+// or a level number followed by another word.
+bool DescribesData(std::string_view line) {
+    auto separator = [](char c) { return IsBlank(c) || c == '.' || c == ',' || c == ';'; };
+    bool levelBefore = false;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && separator(line[pos])) ++pos;
+        size_t end = pos;
+        while (end < line.size() && !separator(line[end])) ++end;
+        if (end == pos) break;
+        std::string_view word = line.substr(pos, end - pos);
+        if (levelBefore) return true;
+        for (std::string_view key : {"PIC", "PICTURE", "COPY", "EXEC", "FD", "SD", "INCLUDE"}) {
+            if (SameWord(word, key)) return true;
+        }
+        levelBefore = word.size() <= 2 && std::all_of(word.begin(), word.end(), [](char c) {
+                          return c >= '0' && c <= '9';
+                      });
+        if (levelBefore) {
+            const int level = word.size() == 1 ? word[0] - '0' : (word[0] - '0') * 10 + (word[1] - '0');
+            levelBefore = (level >= 1 && level <= 49) || level == 66 || level == 77 || level == 88;
+        }
+        pos = end;
+    }
+    return false;
+}
+
+}  // namespace
+
+int NotCopyClauseLine(std::string_view bytes) {
+    if (size_t sub = bytes.find('\x1A'); sub != std::string_view::npos) bytes = bytes.substr(0, sub);
+    int firstText = 0;
+    int textLines = 0;
+    bool described = false;
+    int number = 0;
+    // The lines one by one, up to the first that shows what the file is.
+    for (size_t pos = 0; pos < bytes.size();) {
+        size_t brk = pos;
+        while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
+        const std::string_view line = bytes.substr(pos, brk - pos);
+        ++number;
+        pos = brk + 1;
+        if (brk + 1 < bytes.size() && bytes[brk] == '\r' && bytes[brk + 1] == '\n') ++pos;
+
+        if (std::any_of(line.begin(), line.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
+            return number;
+        if (described || IsBlankLine(line)) continue;
+        const std::string_view t = Trim(line);
+        if (t.front() == '*' || t.front() == '/' ||
+            (line.size() > kIndicator && (line[kIndicator] == '*' || line[kIndicator] == '/'))) {
+            continue;
+        }
+        if (firstText == 0) firstText = number;
+        described = DescribesData(line);
+        // A long line of a COPY clause (a long VALUE) comes after a data description starts.
+        if (!described && line.size() > kMaxSourceLine) return number;
+        if (!described && ++textLines >= kFirstLines) return firstText;
+    }
+    return described || firstText == 0 ? 0 : firstText;
+}
+
+CopySource ReadCopySource(std::string_view bytes, bool commentAfterSemicolon, bool keepIdentification) {
+    CopySource source;
+    const FixedShape shape = ShapeOf(bytes);
+    source.format = shape.anyText && shape.sequenceAreas ? SourceFormat::Fixed : SourceFormat::Free;
+    // Card images lose their identification area, unless asked to keep it.
+    bool cards = shape.cards;
+    if (cards && source.format == SourceFormat::Fixed) {
+        source.identificationText = HasIdentificationText(bytes);
+        if (keepIdentification) cards = false;
+    }
+    source.lines = ReadLines(bytes, source.format, cards, commentAfterSemicolon);
+    // The format is that of the file as a whole: when statements read in the format its lines
+    // suggest start as no entry does (a change tag in the sequence area, a sequence area cut off
+    // so that the indicator stands in column 1), the other formats are tried, and the one that
+    // reads the fewest such statements is taken.
+    source.split = SplitStatements(source.lines);
+    size_t stray = StrayStatements(source.split);
+    if (stray == 0 || !shape.anyText) return source;
+    for (SourceFormat other : {SourceFormat::Fixed, SourceFormat::IndicatorFirst, SourceFormat::Free}) {
+        if (other == source.format) continue;
+        bool otherCards = shape.cards;
+        bool identification = false;
+        if (other == SourceFormat::Fixed && otherCards) {
+            identification = HasIdentificationText(bytes);
+            if (keepIdentification) otherCards = false;
+        }
+        std::vector<SourceLine> lines = ReadLines(bytes, other, otherCards, commentAfterSemicolon);
+        StatementSplit split = SplitStatements(lines);
+        const size_t otherStray = lines.empty() ? SIZE_MAX : StrayStatements(split);
+        if (otherStray < stray) {
+            stray = otherStray;
+            source.format = other;
+            source.lines = std::move(lines);
+            source.split = std::move(split);
+            source.identificationText = identification;
+        }
     }
     return source;
 }
@@ -284,10 +475,10 @@ StatementSplit SplitStatements(const std::vector<SourceLine>& lines) {
                 first = line.number;
                 open = true;
             } else {
-                std::string joined(Trim(statement));
-                joined += kJoin;
-                joined += piece;
-                statement.swap(joined);
+                // Joined in place: a statement of many lines takes linear time.
+                while (!statement.empty() && IsBlank(statement.back())) statement.pop_back();
+                statement += kJoin;
+                statement += piece;
             }
             if (end != std::string_view::npos) {
                 split.statements.push_back(Statement{std::string(Trim(statement)), first});

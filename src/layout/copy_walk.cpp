@@ -178,6 +178,17 @@ bool UsageMarker(std::string_view word, std::string& marker) {
     return false;
 }
 
+// The bytes of an item whose usage holds no data the records can show (an address, an index,
+// a floating-point number), as GnuCOBOL gives them on a 64-bit system; 0 for other usages.
+int MachineBytes(std::string_view usage) {
+    if (IsWord(usage, "POINTER") || IsWord(usage, "PROCEDURE-POINTER") || IsWord(usage, "COMP-2") ||
+        IsWord(usage, "COMPUTATIONAL-2")) {
+        return 8;
+    }
+    if (IsWord(usage, "INDEX") || IsWord(usage, "COMP-1") || IsWord(usage, "COMPUTATIONAL-1")) return 4;
+    return 0;
+}
+
 bool IsKanjiUsage(std::string_view usage) {
     return IsWord(usage, "DISPLAY-1") || IsWord(usage, "NATIONAL");
 }
@@ -186,6 +197,12 @@ bool IsKanjiUsage(std::string_view usage) {
 // On failure, bad holds the word as written.
 bool ItemEntry(const CopyItem& item, std::string_view groupUsage, std::string& entry, std::string_view& bad) {
     const std::string_view usage = item.usage.empty() ? groupUsage : item.usage;
+    if (const int bytes = MachineBytes(usage); bytes > 0 && !item.picture) {
+        // Text of the size the compiler gives the item: its bytes mean nothing as text or number.
+        entry = "X";
+        AppendInt(entry, bytes);
+        return true;
+    }
     std::string marker;
     if (!UsageMarker(usage, marker)) {
         bad = usage;
@@ -202,9 +219,14 @@ bool ItemEntry(const CopyItem& item, std::string_view groupUsage, std::string& e
         bad = usage;
         return false;
     }
-    if (!item.sign.empty()) {
-        bad = item.sign;
-        return false;
+    if (item.signLeading || item.signSeparate) {
+        // A signed zoned number only: "L" for the sign in the first digit's zone, "LS" and "TS"
+        // for a sign byte of its own in front or behind.
+        if (kind != PictureKind::Number || !marker.empty() || entry.empty() || entry[0] != 'S') {
+            bad = item.sign;
+            return false;
+        }
+        entry += item.signSeparate ? (item.signLeading ? "LS" : "TS") : "L";
     }
     // A synchronized binary item may be moved to its boundary by slack bytes.
     if (!item.sync.empty() && binary) {
@@ -215,8 +237,20 @@ bool ItemEntry(const CopyItem& item, std::string_view groupUsage, std::string& e
     return true;
 }
 
-void AppendRange(Rows& rows, int from, int to, std::string_view text) {
-    for (int i = from; i <= to; ++i) rows[static_cast<size_t>(i)] += text;
+// Adds an empty cell to the rows from to to.
+void AppendRange(std::vector<std::string>& rows, std::vector<int64_t>& cells, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        rows[static_cast<size_t>(i)] += ',';
+        ++cells[static_cast<size_t>(i)];
+    }
+}
+
+// Gives a row the empty cells it lacks before the next column.
+void Pad(std::string& row, int64_t& cells, int64_t columns) {
+    if (cells < columns) {
+        row.append(static_cast<size_t>(columns - cells), ',');
+        cells = columns;
+    }
 }
 
 // A numbered name cell: "NAME(k),".
@@ -231,6 +265,17 @@ void AppendNumbered(std::string& row, std::string_view name, int64_t k) {
 int StatementLevel(std::string_view s) {
     int level = StrToInt(s.substr(0, 2));
     return level == 77 ? 1 : level;
+}
+
+// A word that is a level number of an entry: one or two digits, 01 to 49, 66, 77 or 88.
+bool IsLevelNumber(std::string_view word) {
+    if (word.empty() || word.size() > 2 || !std::all_of(word.begin(), word.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        })) {
+        return false;
+    }
+    const int level = StrToInt(word);
+    return (level >= 1 && level <= 49) || level == 66 || level == 77 || level == 88;
 }
 
 bool DescribesNoField(int level) {
@@ -269,10 +314,26 @@ void CopyWalker::CountRepeats(int64_t count, int64_t bytesPerCopy, int statement
     repeatedBytes_ += added;
 }
 
-void CopyWalker::AppendAllBut(Rows& rows, int except, std::string_view text) const {
+void CopyWalker::AppendAllBut(Grid& grid, int except) const {
     for (int i = 0; i < rowCount_; ++i) {
-        if (i != except) rows[static_cast<size_t>(i)] += text;
+        if (i != except) {
+            grid.rows[static_cast<size_t>(i)] += ',';
+            ++grid.cells[static_cast<size_t>(i)];
+        }
     }
+}
+
+std::string CopyWalker::MachineItemsText() const {
+    if (machineItems_ == 0) return {};
+    std::string text = Sjis("POINTER、INDEX、COMP-1、COMP-2 などの項目 ");
+    AppendInt(text, machineItems_);
+    text += Sjis(" 個を、その大きさの文字項目として読みました");
+    if (PlaceOf && firstMachineItem_ >= 0 && firstMachineItem_ < window_.Memo2.Count()) {
+        text += Sjis("（最初の項目");
+        text += PlaceOf(firstMachineItem_);
+        text += Sjis("）");
+    }
+    return text;
 }
 
 void CopyWalker::WalkCopyLevels(int parentLevel) {
@@ -292,7 +353,9 @@ void CopyWalker::WalkCopyLevels(int parentLevel) {
 
 void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
     ++depth_;
-    Rows rows(static_cast<size_t>(rowCount_));
+    Grid grid;
+    grid.rows.resize(static_cast<size_t>(rowCount_));
+    grid.cells.assign(static_cast<size_t>(rowCount_), 0);
     std::string list;
     int level = parentLevel;
     while (CopyLineCursor < window_.Memo2.Count()) {
@@ -315,6 +378,14 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
 
         CopyItem item;
         if (!ParseItem(s, item)) {
+            if (IsLevelNumber(item.refused)) {
+                // The next entry's level number inside this one: its period is missing.
+                static const std::string noPeriod = Sjis(" の前にピリオドがありません");
+                std::string message(item.refused);
+                message += noPeriod;
+                if (PlaceOf) message += PlaceOf(CopyLineCursor);
+                Stop(message);
+            }
             if (item.pictureTwice) {
                 static const std::string picTwice = Sjis("1行に\"PIC\"が2回あります");
                 Stop(picTwice);
@@ -327,15 +398,25 @@ void CopyWalker::WalkLevel(int parentLevel, std::string_view groupUsage) {
             level = previous;
             continue;
         }
-        if (item.picture) {
-            Elementary(item, groupUsage, level, previous, rows, list);
+        const std::string_view usage = item.usage.empty() ? groupUsage : item.usage;
+        const bool machine = !item.picture && MachineBytes(usage) > 0;
+        if (machine) {
+            if (!MachineItemsAsText) StopAtWord(usage);
+            if (machineItems_++ == 0) firstMachineItem_ = CopyLineCursor;
+        }
+        if (item.picture || machine) {
+            Elementary(item, groupUsage, level, previous, grid, list);
         } else {
             std::string marker;
-            if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);  // COMP-1, INDEX ... without PIC
-            Group(item, item.usage.empty() ? groupUsage : item.usage, level, previous, rows, list);
+            if (!UsageMarker(item.usage, marker)) StopAtWord(item.usage);
+            Group(item, usage, level, previous, grid, list);
         }
     }
-    WalkRows = std::move(rows);
+    if (depth_ == 1) {
+        WalkRows = std::move(grid.rows);
+    } else {
+        walkGrid_ = std::move(grid);
+    }
     LayoutList = std::move(list);
     --depth_;
 }
@@ -352,7 +433,7 @@ void CopyWalker::SkipSubordinates(int level) {
 }
 
 void CopyWalker::Elementary(const CopyItem& item, std::string_view groupUsage, int level, int previous,
-                            Rows& rows, std::string& list) {
+                            Grid& grid, std::string& list) {
     const std::string_view name = item.name;
     std::string entry;
     std::string_view bad;
@@ -365,22 +446,27 @@ void CopyWalker::Elementary(const CopyItem& item, std::string_view groupUsage, i
     CountRepeats(count, static_cast<int64_t>(entry.size() + name.size()) + 8 + rowCount_);
     for (int64_t k = 0; k < count; ++k) list += entry;
 
-    std::string& row = rows[static_cast<size_t>(level)];
+    const size_t at = static_cast<size_t>(level);
+    std::string& row = grid.rows[at];
+    Pad(row, grid.cells[at], grid.columns);
     row += name;
     row += count == 1 ? "," : "(1),";
+    ++grid.cells[at];
     if (previous < level) {
-        AppendRange(rows, level + 1, rowCount_ - 1, ",");
+        AppendRange(grid.rows, grid.cells, level + 1, rowCount_ - 1);
     } else {
-        AppendAllBut(rows, level, ",");
+        AppendAllBut(grid, level);
     }
     for (int64_t k = 2; k <= count; ++k) {
         AppendNumbered(row, name, k);
-        AppendAllBut(rows, level, ",");
+        ++grid.cells[at];
+        AppendAllBut(grid, level);
     }
+    grid.columns += count;
     ++CopyLineCursor;
 }
 
-void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, int previous, Rows& rows,
+void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, int previous, Grid& grid,
                        std::string& list) {
     const int64_t count = item.occurs ? CheckedOccurs(item.count) : 1;
     const int statement = CopyLineCursor;
@@ -388,13 +474,17 @@ void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, 
     const std::string groupName(item.name);
     const std::string groupUsage(usage);
 
-    std::string& row = rows[static_cast<size_t>(level)];
-    if (previous >= level) AppendRange(rows, 0, level - 1, ",");
+    const size_t at = static_cast<size_t>(level);
+    std::string& row = grid.rows[at];
+    if (previous >= level) AppendRange(grid.rows, grid.cells, 0, level - 1);
+    Pad(row, grid.cells[at], grid.columns);
     row += groupName;
     row += count > 1 ? "(1)," : ",";
+    ++grid.cells[at];
 
     ++CopyLineCursor;
     WalkLevel(level, groupUsage);
+    const Grid walk = std::move(walkGrid_);
 
     if (count > 1) {
         int64_t entries = 0;
@@ -402,15 +492,24 @@ void CopyWalker::Group(const CopyItem& item, std::string_view usage, int level, 
         if (entries * count > kMaxLayoutFields) StopOccurs(count, statement);
         // Each copy: the group's rows and list, a numbered name cell, and a comma in the rows above.
         int64_t bytes = static_cast<int64_t>(LayoutList.size() + groupName.size()) + 8 + level;
-        for (const std::string& walkRow : WalkRows) bytes += static_cast<int64_t>(walkRow.size());
+        for (const std::string& walkRow : walk.rows) bytes += static_cast<int64_t>(walkRow.size());
         CountRepeats(count, bytes, statement);
     }
     for (int64_t k = 1; k <= count; ++k) {
         if (k >= 2) {
-            AppendRange(rows, 0, level - 1, ",");
+            AppendRange(grid.rows, grid.cells, 0, level - 1);
+            Pad(row, grid.cells[at], grid.columns);
             AppendNumbered(row, groupName, k);
+            ++grid.cells[at];
         }
-        for (size_t i = 0; i < rows.size(); ++i) rows[i] += WalkRows[i];
+        for (size_t i = 0; i < grid.rows.size(); ++i) {
+            // A row of the group that names a field stands over the group's own columns.
+            if (walk.rows[i].find_first_not_of(',') != std::string::npos)
+                Pad(grid.rows[i], grid.cells[i], grid.columns);
+            grid.rows[i] += walk.rows[i];
+            grid.cells[i] += walk.cells[i];
+        }
+        grid.columns += walk.columns;
         list += LayoutList;
     }
 }

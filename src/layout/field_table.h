@@ -8,12 +8,18 @@
 
 namespace mirotaba {
 
+// Where a signed zoned number keeps its sign: in the last digit's zone (an "S" entry), in the
+// first digit's zone ("L" behind the entry), or in a byte of its own, "+" or "-", in front
+// ("LS") or behind ("TS").
+enum class SignPlace : uint8_t { Trailing, Leading, LeadingSeparate, TrailingSeparate };
+
 struct FieldEntry {
     int32_t FieldLength = 0;    // bytes in a record; for a COMP field the digits written in the layout
     int32_t FieldDecimals = 0;  // digits behind the implied decimal point
     int32_t FieldComp = 0;      // -1 without a COMP marker (and for an "L" line), else the marker's digit
     bool FieldIsNumeric = false;
     bool FieldIsSigned = false;
+    SignPlace FieldSign = SignPlace::Trailing;  // with FieldIsSigned; a separate sign is counted in FieldLength
 };
 
 // A COMP-3 field of n digits takes (n + 2) div 2 bytes in the binary transfer.
@@ -41,6 +47,9 @@ struct FieldTable {
     bool HasCompField = false;
     bool LayoutError = false;
     int32_t LayoutErrorLine = -1;  // with LayoutError: the layout pane's line (0-based) at fault
+    // With LayoutError: the fault is a binary field in a layout for a text transfer; the lines
+    // were all read.
+    bool BinaryInTextTransfer = false;
 
     void Clear() {
         entries.clear();
@@ -49,6 +58,7 @@ struct FieldTable {
         HasCompField = false;
         LayoutError = false;
         LayoutErrorLine = -1;
+        BinaryInTextTransfer = false;
     }
 
     // Entry i, or a cleared entry when the parse did not reach it.

@@ -1,5 +1,6 @@
 #include "layout/layout_parse.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,39 @@ void SetField(FieldEntry& e, int64_t length, int32_t decimals, bool numeric, boo
     e.FieldIsSigned = isSigned;
 }
 
+// The sign place behind the digits of an "S" entry, cut off the text.
+SignPlace CutSignPlace(std::string_view& text) {
+    auto endsWith = [&](std::string_view suffix) {
+        return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+    };
+    SignPlace place = SignPlace::Trailing;
+    size_t cut = 0;
+    if (endsWith("LS")) {
+        place = SignPlace::LeadingSeparate;
+        cut = 2;
+    } else if (endsWith("TS")) {
+        place = SignPlace::TrailingSeparate;
+        cut = 2;
+    } else if (endsWith("L")) {
+        place = SignPlace::Leading;
+        cut = 1;
+    }
+    text.remove_suffix(cut);
+    return place;
+}
+
+std::string BinaryInTextMessage(const std::vector<std::string>& names, int line, const std::string& entry) {
+    std::string text;
+    const size_t at = static_cast<size_t>(line);
+    if (at < names.size() && !names[at].empty()) text = names[at] + " ";
+    text += Sjis("(桁数設定の");
+    AppendInt(text, line + 1);
+    text += Sjis("行目 ") + entry + Sjis(") は2進数（COMP）の項目なので、テキスト転送のファイルからは読めません。") +
+            Sjis("バイナリ転送のファイル（.bin）を EBCDIC のまま変換してください（--input ebcdic-…、") +
+            Sjis("設定画面の「データファイルの形式」）。2進数の項目もパック10進数の項目も読めます");
+    return text;
+}
+
 }  // namespace
 
 void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
@@ -110,9 +144,14 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
                 const bool isSigned = kind == 'S' || kind == 's';
                 int64_t length = 0;
                 int32_t decimals = 0;
-                ReadDigits(isSigned ? After(line, kSignedTextMax) : line, length, decimals);
+                std::string_view digits = isSigned ? After(line, kSignedTextMax) : line;
+                const SignPlace sign = isSigned ? CutSignPlace(digits) : SignPlace::Trailing;
+                if (sign != SignPlace::Trailing && marker != std::string_view::npos) throw BadLine{};
+                ReadDigits(digits, length, decimals);
+                if (sign == SignPlace::LeadingSeparate || sign == SignPlace::TrailingSeparate) ++length;
                 total = Advance(total, length);
                 SetField(table.Entry(index), length, decimals, true, isSigned);
+                table.Entry(index).FieldSign = sign;
             } else if (kind == 'N' || kind == 'n') {
                 const int64_t length = 2 * static_cast<int64_t>(Number(After(line, kCountTextMax)));
                 const int32_t start = total + 1;
@@ -139,6 +178,31 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
     std::string status = Sjis("合計フィールド数： ");
     AppendInt(status, total);
     window.SetStatus(status);
+}
+
+void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const std::vector<std::string>& names) {
+    if (table.LayoutError) return;
+    const TextPane& pane = window.Memo1;
+    const int lineCount = std::min(pane.Count(), static_cast<int>(table.entries.size()));
+    int64_t lineStart = 0;
+    bool packedFirst = false;
+    for (int i = 0; i < lineCount; ++i) {
+        const std::string& line = pane.Line(i);
+        if (line.empty()) return;
+        const int32_t comp = line[0] == 'L' ? -1 : table.entries[static_cast<size_t>(i)].FieldComp;
+        if (comp >= 0 && !packedFirst) {
+            if (comp != 3) return;  // the first marker's own message has been shown
+            packedFirst = true;
+        } else if (packedFirst && (comp == 0 || comp == 4 || comp == 5)) {
+            window.Memo1.Select(ClampToInt(lineStart), ClampToInt(static_cast<int64_t>(line.size())));
+            table.LayoutError = true;
+            table.LayoutErrorLine = i;
+            table.BinaryInTextTransfer = true;
+            window.ShowMessage(BinaryInTextMessage(names, i, line));
+            return;
+        }
+        lineStart += static_cast<int64_t>(line.size()) + 2;
+    }
 }
 
 }  // namespace mirotaba

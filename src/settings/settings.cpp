@@ -14,6 +14,7 @@ Settings DefaultSettings() {
     s.IgnoreIfFfhFound = false;
     s.CommentAfterSemicolon = false;
     s.RedefinesFirst = false;
+    s.RefuseMachineUsage = false;
     s.ResolveNestedCopy = false;
     s.Comma2Period = false;
     s.RightTrim = true;
@@ -46,6 +47,7 @@ void LoadSettings(const IniFile& ini, Settings& settings) {
     s.IgnoreIfFfhFound = ini.ReadBool("General", "IgnoreIfFfhFound", def.IgnoreIfFfhFound);
     s.CommentAfterSemicolon = ini.ReadBool("General", "CommentAfterSemicolon", def.CommentAfterSemicolon);
     s.RedefinesFirst = ini.ReadBool("General", "RedefinesFirst", def.RedefinesFirst);
+    s.RefuseMachineUsage = ini.ReadBool("General", "RefuseMachineUsage", def.RefuseMachineUsage);
     s.ResolveNestedCopy = ini.ReadBool("General", "ResolveNestedCopy", def.ResolveNestedCopy);
 
     s.Comma2Period = ini.ReadBool("CSV", "Comma2Period", def.Comma2Period);

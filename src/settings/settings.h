@@ -18,6 +18,7 @@ struct Settings {
     bool IgnoreIfFfhFound = false;
     bool CommentAfterSemicolon = false;
     bool RedefinesFirst = false;     // COPY clauses: the first definition of redefined storage is read
+    bool RefuseMachineUsage = false;  // COPY clauses: POINTER, INDEX, COMP-1 ... items end the load
     bool ResolveNestedCopy = false;  // COPY clauses: a COPY statement reads the file it names
     // CSV
     bool Comma2Period = false;

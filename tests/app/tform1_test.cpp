@@ -312,4 +312,24 @@ TEST_F(AppTest, EndingTheEditorAlwaysSetsTheViewingStateAndClearsTheStatus) {
 }
 
 }  // namespace
+// The layout parse before a conversion of a text transfer refuses a binary field after a COMP-3
+// one, naming it by its header name; raw EBCDIC input reads both.
+TEST_F(AppTest, BinaryFieldAfterPackedIsRefusedForATextTransfer) {
+    Start();
+    Type(Memo1(), "X5\r\nS7.2C3\r\nS4C\r\n");
+    form.Headers.HeaderRowCount = 5;
+    form.Headers.HeaderRows[5] = "ID,BALANCE,ORDERS,";
+    ops.messages.clear();
+    form.Run(&TForm1::Read1Click);
+    EXPECT_TRUE(form.Fields.LayoutError);
+    ASSERT_EQ(ops.messages.size(), 1u);
+    EXPECT_EQ(ops.messages[0].rfind(Sjis("ORDERS (桁数設定の3行目 S4C) は2進数（COMP）の項目なので"), 0), 0u);
+
+    ops.messages.clear();
+    form.Config.InputCodePage = "ebcdic-930";
+    form.Run(&TForm1::Read1Click);
+    EXPECT_FALSE(form.Fields.LayoutError);
+    EXPECT_TRUE(ops.messages.empty());
+}
+
 }  // namespace mirotaba::test

@@ -459,6 +459,21 @@ TEST(Convert, RangesOutsideTheFileOrMisspelt) {
     }
 }
 
+// A binary field after a COMP-3 one: a text transfer cannot hold it, so the layout is refused
+// before anything is written (it once failed later with "テキストファイルのレコードの長さが不正です").
+TEST(Convert, BinaryFieldAfterPackedInATextTransfer) {
+    TempDir dir;
+    WriteFile(dir.File("s.ini"), test::Fixture("cli/settings.ini"));
+    WriteFile(dir.File("k.cfg"), "X1\r\n3C3\r\n4C\r\n");
+    WriteFile(dir.File("K.txt"), "A?????\r\n");
+    WriteFile(dir.File("K.bin"), std::string("A\x12\x3C\x00\x07", 5));
+    const CliOutcome o = RunCli({"--settings", dir.File("s.ini"), "convert", "--layout", dir.File("k.cfg"), dir.File("K.txt")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(dir.File("k.cfg") + ": (桁数設定の3行目 4C) は2進数（COMP）の項目なので", 0), 0u) << o.err;
+    EXPECT_EQ(test::FileNames(dir.Path()), (std::vector<std::string>{"K.bin", "K.txt", "k.cfg", "s.ini"}));
+}
+
 // A standard output that cannot be written (a full disk) fails the run: the names of the files
 // written are its result.
 TEST(Convert, StandardOutputThatCannotBeWrittenFails) {

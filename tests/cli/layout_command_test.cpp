@@ -49,8 +49,7 @@ TEST(CliLayout, CopybookAsCsv) {
               "0,3,X3,A\n"
               "3,3,S5C3,B(1)\n"
               "6,3,S5C3,B(2)\n"
-              "9,6,X6,C\n"
-              "record length,15,,\n");
+              "9,6,X6,C\n");  // rows of fields only: the record length is the last offset plus width
 }
 
 TEST(CliLayout, LayoutFile) {
@@ -63,8 +62,7 @@ TEST(CliLayout, LayoutFile) {
               "0,10,X10,\n"
               "10,10,N5,\n"
               "20,5,S7.2C3,\n"
-              "25,5,5,\n"
-              "record length,30,,\n");
+              "25,5,5,\n");
 }
 
 TEST(CliLayout, RedefinesFirst) {
@@ -77,6 +75,31 @@ TEST(CliLayout, RedefinesFirst) {
     test::CliOutcome first = Layout(dir, {"--copybook", kCopyDir + "redefines.cpy", "--redefines", "first"});
     EXPECT_EQ(first.status, 0);
     EXPECT_NE(first.out.find("record length: 16\n"), std::string::npos);
+}
+
+// layout --help and -h print the usage, as the program's own --help does.
+TEST(CliLayout, Help) {
+    TempDir dir;
+    for (const char* help : {"--help", "-h"}) {
+        test::CliOutcome o = Layout(dir, {help});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, cli::UsageText());
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(Layout(dir, {"--copybook", "a.cpy", help}).status, 0);
+    }
+}
+
+// A binary COMP field after a COMP-3 one cannot come from a text transfer: the layout is listed,
+// with a message that names the field and the raw EBCDIC input that reads it.
+TEST(CliLayout, BinaryFieldAfterPacked) {
+    TempDir dir;
+    test::CliOutcome o = Layout(dir, {"--copybook", kCopyDir + "cust1v2.cpy", "--format", "csv", "--redefines", "first"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.out.find("22,5,S7.2C3,ACCT-BALANCE\n27,2,S4C,ORDERS-YTD\n"), std::string::npos);
+    EXPECT_EQ(o.err, kCopyDir + "cust1v2.cpy: ORDERS-YTD (桁数設定の4行目 S4C) は2進数（COMP）の項目なので、"
+                                "テキスト転送のファイルからは読めません。バイナリ転送のファイル（.bin）を EBCDIC "
+                                "のまま変換してください（--input ebcdic-…、設定画面の「データファイルの形式」）。"
+                                "2進数の項目もパック10進数の項目も読めます\n");
 }
 
 // What is refused names the word and the line.

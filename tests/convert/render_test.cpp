@@ -141,7 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"RecordLengthLineEndsTheFields", {"X2", "L10", "X2"}, kNone, "abcd", "ab", "=\"ab\""},
         RenderCase{"NoFields", {}, kAllQuote, "abcd", "", ""},
         RenderCase{
-            "KanjiField", {"X1", "N2"}, kNone, "a" + kKanji, "a," + kKanji, "=\"a\",=\"" + kKanji + "\""}),
+            "KanjiField", {"X1", "N2"}, kNone, "a" + kKanji, "a," + kKanji, "=\"a\",=\"" + kKanji + "\""},
+        // Signs in the first digit's zone, and in a byte of their own: the values read as those
+        // of trailing signs do; a byte that is no sign in the sign's place stays.
+        RenderCase{"LeadingSign", {"S3L", "S2.1L"}, kNone, "J23{05", "-123,00.5", "=\"-123\",=\"00.5\""},
+        RenderCase{"LeadingSeparateSign",
+                   {"S3LS", "S2.1LS", "S2LS"},
+                   kTrimZero,
+                   "-012+345 12",
+                   "-12,34.5, 12",
+                   "=\"-12\",=\"34.5\",=\" 12\""},
+        RenderCase{"TrailingSeparateSign",
+                   {"S3TS", "S2.1TS", "S1TS"},
+                   kNone,
+                   "123-045+7?",
+                   "-123,04.5,7?",
+                   "=\"-123\",=\"04.5\",=\"7?\""}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
 // Every sign byte gives its digit; the second row also a minus sign.

@@ -31,6 +31,24 @@ WRAPPER = """       IDENTIFICATION DIVISION.
            STOP RUN.
 """
 
+# A copybook that starts with a file description entry goes into the FILE SECTION of a
+# program that selects that file.
+FILE_WRAPPER = """       IDENTIFICATION DIVISION.
+       PROGRAM-ID. JUDGE.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT {file} ASSIGN TO "judge.dat".
+       DATA DIVISION.
+       FILE SECTION.
+       COPY "{name}".
+       PROCEDURE DIVISION.
+           STOP RUN.
+"""
+
+FD = re.compile(r"^.{6}[ ]\s*(?:FD|SD)\s+([A-Za-z0-9-]+)", re.IGNORECASE | re.MULTILINE)
+SQL = re.compile(r"EXEC\s+SQL\b", re.IGNORECASE)
+
 SYMBOL = re.compile(r"^(\d{5}|     ) (\S+)\s+(\d\d)\s+(\S+?)(,.*?)?(?:\s{2,}(.*))?$")
 
 
@@ -46,33 +64,80 @@ class Item:
         self.children = []
 
 
+def precompiled(text):
+    """The copybook as a DB2 precompiler leaves it: the lines of EXEC SQL ... END-EXEC made
+    comments (fixed format: "*" in column 7)."""
+    lines, inside = [], False
+    for line in text.split(b"\n"):
+        code = line[7:72].decode("latin-1") if len(line) > 7 else ""
+        if not inside and SQL.search(code):
+            inside = True
+        if inside:
+            inside = "END-EXEC" not in code.upper()
+            line = line[:6].ljust(6) + b"*" + line[7:]
+        lines.append(line)
+    return b"\n".join(lines)
+
+
 def cobc_items(cobc, folder, name, work):
     program = os.path.join(work, "judge.cbl")
     listing = os.path.join(work, "judge.lst")
+    with open(os.path.join(folder, name), "rb") as f:
+        text = f.read()
+    # The symbol table lists the items after its heading line: a WORKING-STORAGE SECTION line,
+    # or for the FILE SECTION none but the table's own heading.
+    section = "WORKING-STORAGE SECTION"
+    wrapper = WRAPPER.format(name=name)
+    fd = FD.search(text.decode("latin-1"))
+    if fd:
+        section = "SIZE  TYPE"
+        wrapper = FILE_WRAPPER.format(name=name, file=fd.group(1))
+    if "indicator_first" in name:
+        # Fixed format with its sequence area cut off: the six columns are put back for cobc.
+        text = b"\n".join(b"      " + line if line.strip() else line for line in text.split(b"\n"))
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(text)
+    if SQL.search(text.decode("latin-1")):
+        # The precompiled copy stands in the work folder, in front of the corpus folder.
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(precompiled(text))
     with open(program, "w", encoding="ascii") as f:
-        f.write(WRAPPER.format(name=name))
-    args = [cobc, "-fsyntax-only", "-ftsymbols", "-I", folder, "-t", listing, program]
+        f.write(wrapper)
+    # Nested COPY names in capitals find files named in small letters, as on a file system that
+    # ignores case: their names in capitals stand in a folder of links.
+    upper = os.path.join(work, "upper")
+    os.makedirs(upper, exist_ok=True)
+    for entry in os.listdir(folder):
+        link = os.path.join(upper, entry.upper())
+        if entry != entry.upper() and not os.path.lexists(link):
+            os.symlink(os.path.join(folder, entry), link)
+    args = [cobc, "-fsyntax-only", "-ftsymbols", "-I", work, "-I", folder, "-I", upper, "-t", listing, program]
     if "free" in name:
         args.insert(1, "-free")
-    run = subprocess.run(args, capture_output=True, text=True, encoding="latin-1")
+    run = subprocess.run(args, capture_output=True, text=True, encoding="latin-1", cwd=work)
     if run.returncode != 0:
         raise RuntimeError("cobc refused it:\n" + run.stderr)
     items = []
     inside = False
-    with open(listing, encoding="latin-1") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if line.strip() == "WORKING-STORAGE SECTION":
+    with open(listing, "rb") as f:
+        for raw in f:
+            # Names are the copybook's bytes: UTF-8 or Shift_JIS (as mirotaba-cli reads them).
+            try:
+                line = raw.decode("utf-8")
+            except UnicodeDecodeError:
+                line = raw.decode("cp932", "replace")
+            line = line.rstrip("\r\n")
+            if line.strip() == section or (section == "SIZE  TYPE" and line.startswith(section)):
                 inside = True
                 continue
-            if inside and line.startswith("GnuCOBOL"):
+            if inside and (line.startswith("GnuCOBOL") or line.strip().endswith(" SECTION")):
                 break
             m = SYMBOL.match(line) if inside else None
             if not m:
                 continue
             size, kind, level, nm, extra, picture = m.groups()
             level = int(level)
-            if level in (66, 88) or kind == "CONDITIONAL":
+            if level in (66, 88) or kind in ("CONDITIONAL", "FILE"):
                 continue
             rest = (extra or "") + " " + (picture or "")
             items.append(Item(int(size) if size.strip() else 0, kind, level, nm, rest))
@@ -113,9 +178,9 @@ def expand(item, problems):
 def ours(cli, path, settings):
     run = subprocess.run([cli, "--settings", settings, "layout", "--copybook", path, "--format", "csv",
                           "--redefines", "first"], capture_output=True)
-    # A message about a field it lists (a binary COMP field, which converts only with care)
-    # leaves the list to compare; a refused copybook has none.
-    if run.returncode != 0 and b"\nrecord length," not in run.stdout:
+    # A message about fields it lists (a binary COMP field, which converts only with care, items
+    # read as text of their size) leaves the list to compare; a refused copybook has none.
+    if run.returncode != 0 and not run.stdout.startswith(b"offset,width,entry,name\n"):
         raise RuntimeError("mirotaba-cli refused it:\n" + run.stderr.decode("utf-8", "replace"))
     rows = []
     for line in run.stdout.decode("utf-8").splitlines()[1:]:

@@ -639,6 +639,105 @@ TEST(CopyReader, NestedCopyReplacesWholeWords) {
     EXPECT_EQ(t.headers.HeaderRows[5], "Z,DATA-A,CUST-NO,");
 }
 
+// A literal is one word: REPLACING leaves "CustKey" in quotes alone (it once became
+// CustAddress." and the load failed). A name in capitals finds a file named in small letters.
+TEST(CopyReader, NestedCopyLeavesLiteralsAndIgnoresCase) {
+    TempDir dir;
+    test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY CUSTFLDS REPLACING ==CustKey== BY ==CustAddress==.\n");
+    test::WriteFile(dir.File("custflds.cpy"),
+                    "05 CustKey PIC X(10) VALUE \"CustKey\".\n05 CustKey-2 PIC X VALUE 'it''s CustKey'.\n");
+    Loader t;
+    t.settings.ResolveNestedCopy = true;
+    ASSERT_TRUE(t.Load(dir.File("rec.cpy")));
+    EXPECT_TRUE(t.window.ops.messages.empty());
+    EXPECT_EQ(t.Listing()[1], Blanks(8) + "05 CustAddress PIC X(10) VALUE \"CustKey\".");
+    EXPECT_EQ(t.headers.HeaderRows[5], "CustAddress,CustKey-2,");
+}
+
+// However many files each file copies, the whole expansion opens at most 1,000 files.
+TEST(CopyReader, NestedCopyFanOutIsBounded) {
+    TempDir dir;
+    test::WriteFile(dir.File("rec.cpy"), "01 R.\n COPY P1.\n");
+    for (int i = 1; i <= 9; ++i) {
+        std::string text = "05 F" + std::to_string(i) + " PIC X.\n";
+        for (int k = 0; k < 4; ++k) text += " COPY P" + std::to_string(i + 1) + ".\n";
+        test::WriteFile(dir.File("P" + std::to_string(i) + ".cpy"), text);
+    }
+    test::WriteFile(dir.File("P10.cpy"), "05 LAST PIC X.\n");
+    Loader t;
+    t.settings.ResolveNestedCopy = true;
+    EXPECT_FALSE(t.Load(dir.File("rec.cpy")));
+    ASSERT_EQ(t.window.ops.messages.size(), 1u);
+    EXPECT_NE(t.window.ops.messages[0].find(Sjis("で読み込むファイルが多すぎます（1000 を超えています）")),
+              std::string::npos);
+    t.ExpectHeadersUntouched();
+}
+
+// Entries that describe no record field before the records: a file description (FD, SD) up to
+// its period, and a DB2 table declaration up to END-EXEC.
+TEST(CopyReader, FileAndTableDeclarationsSkipped) {
+    TempDir dir;
+    test::WriteFile(dir.File("fd.cpy"),
+                    "       FD  CUSTOMER-FILE\n           RECORDING MODE F\n           LABEL RECORDS ARE STANDARD.\n"
+                    "       01  CUST-REC.\n           05  CUST-ID PIC X(5).\n"
+                    "           EXEC SQL DECLARE T TABLE\n           ( A DECIMAL(5, 2) NOT NULL,\n"
+                    "             B CHAR(3). ) END-EXEC.\n"
+                    "       01  DCLT.\n           10 A PIC S9(3)V99 COMP-3.\n           10 B PIC X(3).\n");
+    Loader t;
+    ASSERT_TRUE(t.Load(dir.File("fd.cpy")));
+    EXPECT_TRUE(t.window.ops.messages.empty());
+    EXPECT_EQ(t.Layout(), (std::vector<std::string>{"X5", "S3.2C3", "X3", ""}));
+    EXPECT_EQ(t.Listing()[0], "01  CUST-REC.");
+}
+
+// A copybook in UTF-8 (valid UTF-8 beyond ASCII, or a byte order mark) gives Shift_JIS names;
+// Shift_JIS bytes are read as they are.
+TEST(CopyReader, Utf8CopybookGivesShiftJisNames) {
+    TempDir dir;
+    const std::string utf8 = "01 受注.\n05 顧客名 PIC N(10).\n05 AMT PIC S9(5).\n";
+    for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Sjis(utf8)}) {
+        test::WriteFile(dir.File("u.cpy"), bytes);
+        Loader t;
+        ASSERT_TRUE(t.Load(dir.File("u.cpy")));
+        EXPECT_EQ(t.headers.HeaderRows[1], Sjis("受注,,"));
+        EXPECT_EQ(t.headers.HeaderRows[5], Sjis("顧客名,AMT,"));
+    }
+}
+
+// A file that is plainly no COPY clause is refused at once, naming the line; a missing period
+// is named as such, at its statement's line; items of usages that hold no data are read as text
+// with one warning.
+TEST(CopyReader, MessagesThatNameTheCause) {
+    const struct {
+        std::string text;
+        const char* message;
+        bool completed;
+    } cases[] = {
+        {"0000012345ABCDEF\r\n0000012346ABCDEG\r\n", "d.cpy は Copy句ファイルではありません (1行目)", false},
+        {"       01 R.\n" + std::string(3, '\0') + "\n", "d.cpy は Copy句ファイルではありません (2行目)", false},
+        {"      * RECORD\n       01 R\n           05 A PIC X.\n", "05 の前にピリオドがありません (2行目)", false},
+        {"01 R.\n05 A PIC X.\n05 P USAGE POINTER.\n05 F COMP-1.\n",
+         "POINTER、INDEX、COMP-1、COMP-2 などの項目 2 個を、その大きさの文字項目として読みました（最初の項目 (3行目)）",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir dir;
+        test::WriteFile(dir.File("d.cpy"), c.text);
+        Loader t;
+        EXPECT_EQ(t.Load(dir.File("d.cpy")), c.completed);
+        EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis(c.message)});
+        if (!c.completed) t.ExpectHeadersUntouched();
+    }
+    // The refusal stays available as a setting.
+    TempDir dir;
+    test::WriteFile(dir.File("d.cpy"), "01 R.\n05 P USAGE POINTER.\n");
+    Loader t;
+    t.settings.RefuseMachineUsage = true;
+    EXPECT_FALSE(t.Load(dir.File("d.cpy")));
+    EXPECT_EQ(t.window.ops.messages, std::vector<std::string>{Sjis("POINTER はサポートされていません (2行目)")});
+}
+
 // COPY clauses nest ten deep; an eleventh level is refused.
 TEST(CopyReader, NestedCopyDepth) {
     for (int depth : {10, 11}) {

@@ -141,8 +141,61 @@ INSTANTIATE_TEST_SUITE_P(
                    SourceFormat::Free,
                    {"01 R."},
                    {1}},
-        SourceCase{"Empty", "", SourceFormat::Free, {}, {}}),
+        SourceCase{"Empty", "", SourceFormat::Free, {}, {}},
+        // The form of the whole file. Columns 1 to 6 may hold anything: change tags, a word, a
+        // letter (the rule of six non-blank bytes or six blanks reads such files as free).
+        SourceCase{"ChangeTagsInSequenceArea",
+                   "       01 R.\nRTP0       05 A PIC X.\n@RTP1      05 B PIC X.\n15.003     05 C PIC X.\n"
+                   "COMM  * NOTE\nX          05 D PIC X.\n",
+                   SourceFormat::Fixed,
+                   {"       01 R.", "     05 A PIC X.", "     05 B PIC X.", "     05 C PIC X.", "     05 D PIC X."},
+                   {1, 2, 3, 4, 6}},
+        // Fixed format with the sequence area cut off: the indicator in column 1.
+        SourceCase{"IndicatorInColumnOne",
+                   "/ PAGE\n* NOTE\n 01 R.\nD    05 DEBUG PIC X.\n       05 A PIC X VALUE 'AB\n-      'C'.\n",
+                   SourceFormat::IndicatorFirst,
+                   {" 01 R.", "       05 A PIC X VALUE 'AB" + std::string(66 - 27, ' ') + "C'."},
+                   {3, 5}},
+        // "*" first in the program text is a comment written one column too far right.
+        SourceCase{"StarInColumnEight",
+                   "       01 R.\n       * NOTE\n           05 A PIC X.\n",
+                   SourceFormat::Fixed,
+                   {"       01 R.", "           05 A PIC X."},
+                   {1, 3}},
+        // Columns 73 to 80 go when the code lines fit in 80 columns, whatever the comments do.
+        SourceCase{"LongCommentsKeepCardsCut",
+                   "      *" + std::string(80, '-') + "\n       01 R." + std::string(60, ' ') + "1 \n",
+                   SourceFormat::Fixed,
+                   {"       01 R." + std::string(60, ' ')},
+                   {2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that are plainly no COPY clause are found at their line, and quickly: a control byte, a
+// line longer than any source line before a data description, or no data description in the
+// first lines of text.
+TEST(CopySource, NotACopyClause) {
+    const struct {
+        std::string bytes;
+        int line;
+    } cases[] = {
+        {"       01 R.\n           05 A PIC X.\n", 0},
+        {"", 0},
+        {"      * ONLY A COMMENT\n", 0},
+        {"       01 R.\n  05 A PIC X.\n  05 B PIC X" + std::string(1, '\0') + ".\n", 3},
+        {"ABC\x01" "DEF\r\n", 1},
+        {std::string(5000, 'A') + "\n01 R.\n", 1},
+        {"05 LONG PIC X(5000) VALUE '" + std::string(5000, 'A') + "'.\n", 0},
+        {"* HEADER\n\n0000012345ABCDEF\n0000012346ABCDEG\n", 3},
+        {"EXEC SQL DECLARE T TABLE (A CHAR(1)) END-EXEC.\n", 0},
+        {"       FD  F.\n", 0},
+        {"000100 01 R.\n", 0},
+        {"\x0C\t01 R.\n", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NotCopyClauseLine(c.bytes), c.line) << c.bytes.substr(0, 40);
+    std::string records;
+    for (int i = 0; i < 200; ++i) records += "0000012345ABCDEF\r\n";
+    EXPECT_EQ(NotCopyClauseLine(records), 1);
+}
 
 TEST(CopySource, StatementsEndAtSeparatorPeriods) {
     const struct {

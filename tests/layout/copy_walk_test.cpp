@@ -173,7 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, ",,"}, {1, 1, "R,,S,"}, {2, 4, ","}, {5, 5, "A,B,C,"}, {6, 20, ",,,"}},
                  "S5C3,S3C,2,",
                  5},
-        WalkCase{"NothingToWalk", {}, {}, "", 0}),
+        WalkCase{"NothingToWalk", {}, {}, "", 0},
+        // Each name stands over its own field: three records side by side (the second row once
+        // lacked the first record's cell, so D and E stood over B and D) ...
+        WalkCase{"RecordsSideBySide",
+                 {"01 G.", "05 A PIC X.", "01 B PIC XX.", "01 C.", "02 D PIC XXX.", "02 E PIC X(4)."},
+                 {{0, 0, ",,,"},
+                  {1, 1, "G,B,C,,"},
+                  {2, 2, ",,D,E,"},
+                  {3, 4, ",,,"},
+                  {5, 5, "A,,,,"},
+                  {6, 20, ",,,,"}},
+                 "X1,X2,X3,X4,",
+                 5},
+        // ... and an item whose level lies between its group's and the items before it.
+        WalkCase{"LevelBetween",
+                 {"01 R.", "02 G.", "05 A PIC X.", "03 H PIC X."},
+                 {{0, 0, ","}, {1, 1, "R,,"}, {2, 2, "G,,"}, {3, 3, ",H,"}, {4, 4, ","}, {5, 5, "A,,"}, {6, 20, ",,"}},
+                 "X1,X1,",
+                 5},
+        // Usages that hold no data: text of the size GnuCOBOL gives them.
+        WalkCase{"MachineUsages",
+                 {"01 R.", "05 P POINTER.", "05 Q USAGE PROCEDURE-POINTER.", "05 I INDEX.", "05 F COMP-1.",
+                  "05 D USAGE IS COMPUTATIONAL-2."},
+                 {{0, 0, ",,,,"}, {1, 1, "R,,,,,"}, {2, 4, ",,,,"}, {5, 5, "P,Q,I,F,D,"}, {6, 20, ",,,,,"}},
+                 "X8,X8,X4,X4,X8,",
+                 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Kanji usages; SYNC on text, SIGN TRAILING and SYNC on packed change no byte.
         EntryCase{"N(3) USAGE NATIONAL.", "N3"}, EntryCase{"G(4) DISPLAY-1.", "N4"},
         EntryCase{"X(2) VALUE SPACE SYNC.", "X2"}, EntryCase{"S9(5) SIGN IS TRAILING.", "S5"},
-        EntryCase{"S9(5) COMP-3 SYNC.", "S5C3"}, EntryCase{"X(3) VALUES ARE 'A' THRU 'C', 'Z'.", "X3"}),
+        EntryCase{"S9(5) COMP-3 SYNC.", "S5C3"}, EntryCase{"X(3) VALUES ARE 'A' THRU 'C', 'Z'.", "X3"},
+        // Signs in the first digit's zone or in a byte of their own.
+        EntryCase{"S9(5) SIGN LEADING.", "S5L"}, EntryCase{"S9(5)V99 LEADING SEPARATE CHARACTER.", "S5.2LS"},
+        EntryCase{"S9(3) SIGN IS TRAILING SEPARATE.", "S3TS"}, EntryCase{"s9 sign leading separate.", "S1LS"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------------------------
@@ -262,9 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"PicTwice", {"01 R.", "05 G.", "10 F PIC X(2) PIC X(3)."}, "1行に\"PIC\"が2回あります"},
         // Today's reading of these words would change the entry and misread the file.
         StopCase{"Sync", {"05 F PIC 9(4) COMP SYNC."}, "SYNC はサポートされていません"},
-        StopCase{"SignSeparate", {"05 F PIC S9(4) SIGN LEADING SEPARATE."}, "SIGN はサポートされていません"},
+        StopCase{"SignOnUnsigned", {"05 F PIC 9(4) SIGN LEADING SEPARATE."}, "SIGN はサポートされていません"},
+        StopCase{"SignOnPacked", {"05 F PIC S9(4) COMP-3 SIGN LEADING."}, "SIGN はサポートされていません"},
+        StopCase{"MissingPeriod", {"01 R.", "05 A PIC X    05 B PIC X."}, "05 の前にピリオドがありません"},
+        StopCase{"GroupMissingPeriod", {"01 R    05 B PIC X."}, "05 の前にピリオドがありません"},
         StopCase{"FloatingPoint", {"05 F PIC S9(4) comp-1."}, "comp-1 はサポートされていません"},
-        StopCase{"FloatingPointWithoutPicture", {"05 F USAGE COMP-2."}, "COMP-2 はサポートされていません"},
         StopCase{"UsageWithoutKind", {"05 F PIC 9(4) USAGE IS."}, "USAGE はサポートされていません"},
         StopCase{"UsageIndex", {"05 F PIC 9(4) USAGE INDEX."}, "INDEX はサポートされていません"},
         StopCase{"TwoUsages", {"05 F PIC 9(4) COMP COMP-3."}, "COMP-3 はサポートされていません"},
@@ -286,6 +316,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "OCCURS 9999 はサポートされていません"},
         StopCase{"LevelAbove49", {"05 F PIC X.", "50 W PIC X."}, "レベル 50 はサポートされていません"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the refusal asked for, an item of such a usage ends the walk; read as text, the items are
+// counted for the warning.
+TEST(CopyWalk, MachineUsagesRefusedOrCounted) {
+    Walk refused({"01 R.", "05 A PIC X.", "05 F USAGE COMP-2."});
+    refused.walker.MachineItemsAsText = false;
+    EXPECT_THROW(refused.Run(), CopyLoadStopped);
+    EXPECT_EQ(refused.window.ops.messages, std::vector<std::string>{Sjis("COMP-2 はサポートされていません")});
+
+    Walk read({"01 R.", "05 A PIC X.", "05 F USAGE COMP-2.", "05 P POINTER."});
+    read.Run();
+    EXPECT_EQ(read.walker.MachineItemCount(), 2);
+    EXPECT_EQ(read.walker.MachineItemsText(),
+              Sjis("POINTER、INDEX、COMP-1、COMP-2 などの項目 2 個を、その大きさの文字項目として読みました"));
+    EXPECT_TRUE(read.window.ops.messages.empty());
+}
 
 // Numbers that do not convert end the walk with the conversion error naming the text.
 TEST(CopyWalk, NumbersThatDoNotConvert) {

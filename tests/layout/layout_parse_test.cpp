@@ -339,5 +339,70 @@ TEST(LayoutParse, BinaryCompMarkersWithRawInput) {
     }
 }
 
+// Where a zoned number keeps its sign: "L" in the first digit's zone, "LS" and "TS" a byte of its
+// own in front or behind (counted in the field's length); with a COMP marker a layout error.
+TEST(LayoutParse, SignPlaces) {
+    const struct {
+        const char* line;
+        int32_t length;
+        int32_t decimals;
+        SignPlace sign;
+        bool error;
+    } cases[] = {
+        {"S5", 5, 0, SignPlace::Trailing, false},          {"S5L", 5, 0, SignPlace::Leading, false},
+        {"s5.2LS", 8, 2, SignPlace::LeadingSeparate, false}, {"S3TS", 4, 0, SignPlace::TrailingSeparate, false},
+        {"S5LC3", 0, 0, SignPlace::Trailing, true},         {"S5X", 0, 0, SignPlace::Trailing, true},
+        {"5L", 0, 0, SignPlace::Trailing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        FakeWindow w;
+        w.model.Memo1.Add(c.line);
+        w.model.Memo1.Add("X2");
+        FieldTable table;
+        ParseLayout(w.model, table);
+        EXPECT_EQ(table.LayoutError, c.error);
+        if (c.error) continue;
+        EXPECT_EQ(table.entries[0].FieldLength, c.length);
+        EXPECT_EQ(table.entries[0].FieldDecimals, c.decimals);
+        EXPECT_TRUE(table.entries[0].FieldIsSigned);
+        EXPECT_EQ(table.entries[0].FieldSign, c.sign);
+        EXPECT_EQ(w.model.Status(), TotalText(c.length + 2));
+    }
+}
+
+// A text transfer cannot hold a binary field: after a first COMP-3 field, a COMP, COMP-4 or
+// COMP-5 field is refused with its name and the raw EBCDIC input that reads it. A first marker of
+// another kind keeps its own message only; the parse itself is unchanged.
+TEST(LayoutParse, BinaryFieldInTextTransfer) {
+    const std::string refusal = Sjis(
+        "ORDERS-YTD (桁数設定の3行目 S4C) は2進数（COMP）の項目なので、テキスト転送のファイルからは読めません。"
+        "バイナリ転送のファイル（.bin）を EBCDIC のまま変換してください（--input ebcdic-…、"
+        "設定画面の「データファイルの形式」）。2進数の項目もパック10進数の項目も読めます");
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<std::string> messages;
+        int errorLine;
+    } cases[] = {
+        {{"X5", "S7.2C3", "S4C", "X20"}, {refusal}, 2},
+        {{"X5", "S7.2C3", "S4C3", "X20"}, {}, -1},
+        {{"X5", "S4C", "S7.2C3", "9C5"}, {kCompMessage}, -1},
+        {{"X5", "S7.2C3", "X2", ""}, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[2]);
+        FakeWindow w;
+        for (const std::string& line : c.lines) w.model.Memo1.Add(line);
+        FieldTable table;
+        ParseLayout(w.model, table);
+        RefuseBinaryInTextTransfer(w.model, table, {"CUST-ID", "ACCT-BALANCE", "ORDERS-YTD", "ADDR"});
+        EXPECT_EQ(w.ops.messages, c.messages);
+        EXPECT_EQ(table.LayoutError, c.errorLine >= 0);
+        EXPECT_EQ(table.BinaryInTextTransfer, c.errorLine >= 0);
+        EXPECT_EQ(table.LayoutErrorLine, c.errorLine);
+        EXPECT_EQ(table.FieldCount(), c.lines.back().empty() ? 3u : 4u);
+    }
+}
+
 }  // namespace
 }  // namespace mirotaba

@@ -1,0 +1,3 @@
+       01  CUSTOMER-REC.
+           COPY CUSTFLDS REPLACING ==CustKey== BY ==CustAddress==.
+           05  CUST-END            PIC X.
