@@ -14,11 +14,19 @@ MIROTABA_PACKAGES=(
 )
 
 # The Windows build: MinGW-w64 with POSIX threads, Wine to run its tests, GoogleTest built from
-# Debian's sources (/usr/src/googletest).
+# Debian's sources (/usr/src/googletest), a virtual display for the window under Wine.
 MIROTABA_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix
   wine wine64
   googletest
+  xvfb x11-utils
+)
+
+# Building the static Qt for Windows (tools/build-qt-windows.sh): Debian's source package is
+# unpacked with dpkg-source; moc, rcc and uic are the host's.
+MIROTABA_QT_WINDOWS_BUILD_PACKAGES=(
+  dpkg-dev xz-utils
+  qt6-base-dev-tools
 )
 
 # The packages of the list named (MIROTABA_PACKAGES unless told) that are not installed.
