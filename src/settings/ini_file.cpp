@@ -195,12 +195,8 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    const Line* line = FindKeyLine(section, key);
-    if (!line) return def;
-    std::string_view k;
-    size_t equals = 0;
-    ParseKey(line->text, k, equals);
-    const std::string_view value = ValueOf(line->text, equals);
+    std::string_view value;
+    if (!FindValue(section, key, value)) return def;
     for (std::string_view word : {"true", "yes", "on"}) {
         if (SameAsciiText(value, word)) return true;
     }

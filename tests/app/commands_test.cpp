@@ -262,7 +262,8 @@ TEST_F(AppTest, RecordsOfAnotherLengthThanTheLayoutAreConvertedOnlyAfterAYes) {
     form.Run(&TForm1::Open1Click);
     EXPECT_EQ(ops.questions, (std::vector<std::string>{question, question}));
     EXPECT_TRUE(Exists(dir.File("data/long-SJIS.csv")));
-    EXPECT_EQ(form.Window.Status(), "2/2");
+    // The run ends on its summary: two records converted.
+    EXPECT_EQ(form.Window.Status().rfind(Sjis("2 レコードを "), 0), 0u) << form.Window.Status();
     EXPECT_TRUE(ops.messages.empty());
 }
 

@@ -459,7 +459,7 @@ TEST(Convert, WaitingForAnotherRunIsShown) {
     const size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(waiting, at + line.size()), std::string::npos) << text;
-    const std::string last = "\r" + ws.File("D01.txt") + ": 2/2\x1b[K\n";
+    const std::string last = "\r" + ws.File("D01.txt") + ": 変換しています 2/2\x1b[K\n";
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
     EXPECT_EQ(ReadFile(ws.File("SJIS-D01.txt")), kD01Text);
@@ -553,7 +553,7 @@ TEST(Convert, NoOutputReplacesADataFileOfTheCommandLine) {
             EXPECT_EQ(ReadFile(dir.File("SJIS-A.txt")), "CD\r\n");
             EXPECT_EQ(ReadFile(dir.File("SJIS-SJIS-A.txt")), "CD\r\n");
         } else {
-            EXPECT_EQ(o.err, refused + dir.File("SJIS-A.txt") + ": SJIS-A.txt を開けません\n");
+            EXPECT_EQ(o.err, refused + dir.File("SJIS-A.txt") + ": SJIS-A.txt を開けません (" + dir.File("") + ": File not found)\n");
             EXPECT_EQ(o.out, "");
             EXPECT_FALSE(test::Exists(dir.File("SJIS-A.txt")));
         }

@@ -252,7 +252,7 @@ TEST(ConversionRun, RecordsOfAnotherLengthThanTheLayoutNeedAYes) {
         for (const std::string& q : scene.window.ops.questions) questions.push_back(Cp932ToUtf8(q));
         EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(scene.RunMessages(), c.messages);
-        EXPECT_EQ(context.committed, c.written);
+        EXPECT_EQ(context.outcome.committed, c.written);
         EXPECT_EQ(test::Exists(scene.dir.File("D-SJIS.csv")), c.written);
     }
 }
@@ -266,7 +266,7 @@ TEST(ConversionRun, LengthMismatchAllowedWithoutAQuestion) {
     context.allowLengthMismatch = true;
     ConvertDataFile(context, path);
     EXPECT_TRUE(scene.window.ops.questions.empty());
-    EXPECT_TRUE(context.committed);
+    EXPECT_TRUE(context.outcome.committed);
     EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")), "AB\r\n");
 }
 

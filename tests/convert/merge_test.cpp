@@ -273,9 +273,10 @@ TEST(ConvertWithDispatch, InputsChangedWhileReadCommitNothing) {
     const std::string text = "AB*\r\nCD*\r\n";
     const std::string binary = "zz" + Hex("1C") + "zz" + Hex("2C");
     for (const Case& c : {
-             // Both cut before the merge reads them: it would merge one whole record and no more.
+             // Both cut before the merge reads them (the first read looks at what kind of file it
+             // is): it would merge one whole record and no more.
              Case{"merge_both_cut", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::CutBothToFirstRecord,
-                  "A01.DAT", 1},
+                  "A01.DAT", 2},
              Case{"merge_text_cut", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::CutToFirstRecord,
                   "A01.bin", 1},
              Case{"merge_text_rewritten", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::SameSizeRewrite,

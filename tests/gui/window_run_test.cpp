@@ -71,7 +71,9 @@ class WindowRunTest : public QObject {
         const QString waiting =
             QString::fromStdString(dir.Path()) + QStringLiteral(" の書き込みを待っています");
         QCOMPARE(std::count(window->paintedStatus.begin(), window->paintedStatus.end(), waiting), 1);
-        QCOMPARE(window->StatusPanel()->text(), QStringLiteral("5/5"));
+        // The run ends on its summary once the wait is over.
+        QVERIFY2(window->StatusPanel()->text().startsWith(QStringLiteral("5 レコードを ")),
+                 qPrintable(window->StatusPanel()->text()));
         QVERIFY(window->messages.empty());
         QVERIFY(std::filesystem::exists(dir.File("SJIS-orders.txt")));
     }
