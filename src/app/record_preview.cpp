@@ -11,9 +11,11 @@
 #include "common/textfile.h"
 #include "convert/conversion.h"
 #include "convert/ebcdic.h"
+#include "convert/merge.h"
 #include "convert/nkf.h"
 #include "convert/record_messages.h"
 #include "convert/render.h"
+#include "convert/run_plan.h"
 #include "layout/layout_parse.h"
 
 namespace mirotaba {
@@ -227,18 +229,9 @@ namespace {
 
 // The first records of a raw EBCDIC data file, decoded into the records the conversion renders;
 // each keeps its raw bytes for the hexadecimal line.
-void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodePage codePage,
-                    const Settings& settings, size_t maxRecords) {
-    if (const std::string refused = BinaryFieldTooLongText(table); !refused.empty()) throw AppError(refused);
-    // The characters as the conversion writes them in Shift_JIS (the window's code).
-    EbcdicTextOptions options;
-    options.keepControls = settings.KeepControlChars;
-    GaijiTable gaiji;
-    if (!settings.GaijiTable.empty()) {
-        gaiji = LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable));
-        options.gaiji = &gaiji;
-    }
-    const EbcdicDecoder decoder(table, TablesFor(codePage), options);
+void ReadRawRecords(RecordPreview& preview, const FieldTable& table, const RunPlan& plan, const Settings& settings,
+                    size_t maxRecords) {
+    const EbcdicDecoder& decoder = *plan.decoder;
     FieldTable decoded = table;
     MarkBinaryFieldsPacked(decoded);
     // The columns by the raw record: a binary field takes its 2, 4 or 8 bytes there and shows its
@@ -257,12 +250,12 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
     }
     preview.recordLength = static_cast<int64_t>(decoder.RecordBytes());
     preview.inputCodePage = settings.InputCodePage;
-    preview.variableRecords = settings.VariableRecords;
+    preview.variableRecords = plan.rdw;
 
     QuietWindow quiet;
     RecordMessages messages(quiet.model);
     io::InputFile file(preview.dataPath);
-    EbcdicRecordSource source(file, decoder, settings.VariableRecords, messages, options.keepControls);
+    EbcdicRecordSource source(file, decoder, plan.rdw, messages, plan.keepControls);
     struct Span {
         uint64_t from;
         uint64_t to;
@@ -281,8 +274,8 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
     if (!preview.moreRecords) preview.leftover = source.Leftover();
     spans.resize(std::min(spans.size(), maxRecords));
     const std::string raw = FirstBytes(preview.dataPath, spans.empty() ? 0 : spans.back().to);
-    const size_t word = settings.VariableRecords ? 4 : 0;  // the record descriptor word
-    RecordRenderer renderer(decoded, settings, true, options.keepControls);
+    const size_t word = plan.rdw ? 4 : 0;  // the record descriptor word
+    RecordRenderer renderer(decoded, settings, true, plan.keepControls);
     for (size_t k = 0; k < spans.size(); ++k) {
         PreviewRecord r;
         r.number = k + 1;
@@ -301,26 +294,19 @@ void ReadRawRecords(RecordPreview& preview, const FieldTable& table, EbcdicCodeP
 RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& table,
                                 const std::vector<std::string>& layoutLines, const HeaderRowsState& headers,
                                 const Settings& settings, size_t maxRecords) {
-    EbcdicCodePage codePage = EbcdicCodePage::None;
-    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
-        throw AppError(UnknownInputCodePageText(settings.InputCodePage));
-    }
-    // A pipe or a device is no data file: reading it could wait forever.
-    for (const std::string& path : {dataPath, ChangeFileExt(dataPath, ".bin")}) {
-        io::InputFile file;
-        if (file.TryOpen(path) == 0 && !file.IsRegular()) throw AppError(NotRegularFileText(path));
-    }
-    if (const std::string refused = InputKindRefusal(dataPath, settings); !refused.empty()) throw AppError(refused);
+    // The plan a conversion of the file would take, with the records shown in the window's code.
+    const RunPlan plan = PlanRun(table, settings, dataPath, RecordRange{}, true, PlanFor::Preview);
+    if (!plan.refusal.empty()) throw AppError(plan.refusal);
     RecordPreview preview;
     preview.dataPath = dataPath;
     preview.columns = LayoutColumns(table, layoutLines, headers);
     for (const PreviewColumn& column : preview.columns) preview.recordLength += column.width;
-    if (codePage != EbcdicCodePage::None) {
-        ReadRawRecords(preview, table, codePage, settings, maxRecords);
+    if (plan.route == RecordRoute::Raw) {
+        ReadRawRecords(preview, table, plan, settings, maxRecords);
         return preview;
     }
 
-    const bool packedLayout = table.HasCompField || table.LayoutRecordLength > 0;
+    const bool packedLayout = plan.route == RecordRoute::Merge;
     const std::string binaryPath = ChangeFileExt(dataPath, ".bin");
     if (packedLayout && io::FileExists(binaryPath)) {
         preview.merged = true;

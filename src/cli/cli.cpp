@@ -18,6 +18,8 @@
 #include "convert/conversion.h"
 #include "convert/ebcdic.h"
 #include "convert/nkf.h"
+#include "convert/pipeline.h"
+#include "convert/run_plan.h"
 #include "layout/copy_clause.h"
 #include "layout/field_table.h"
 #include "layout/header_rows.h"
@@ -331,13 +333,22 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
     FieldTable table = layout;
     ConversionContext context{window, table, settings, headers, inputs, range};
     context.allowLengthMismatch = command.allowLengthMismatch;
+    // The run's plan, made as the window makes it; a fault in the making is reported where the
+    // run's would be.
+    RunPlan plan;
+    std::string planFault;
+    try {
+        plan = PlanRun(table, settings, dataPath, range, context.headerRows);
+    } catch (const std::exception& e) {
+        planFault = ErrorLine(e);
+    }
     // A range's outputs carry the range in their names.
     const std::string namedPath = RangedPath(dataPath, range);
     OutputNames names;
     if (MakeOutputNames(namedPath, settings, names, false)) {
         std::vector<std::string> planned = {names.text, names.csv};
         if (!names.eq.empty()) planned.push_back(names.eq);
-        if (GoesThroughMerge(table, settings)) planned.push_back(ChangeFileExt(namedPath, ".tmp"));
+        if (plan.route == RecordRoute::Merge) planned.push_back(ChangeFileExt(namedPath, ".tmp"));
         std::string clash;
         for (const std::string& path : planned) {
             if (clash.empty()) clash = OutputClashMessage({path}, batchData);
@@ -349,8 +360,12 @@ void ConvertOne(WindowModel& window, TerminalWindowOps& ops, const FieldTable& l
         }
         for (const std::string& path : planned) batch.emplace_back(path, dataPath);
     }
+    if (!planFault.empty()) {
+        ops.Report(planFault);
+        return;
+    }
     try {
-        ConvertWithDispatch(context, dataPath);
+        RunConversion(context, plan);
     } catch (const std::exception& e) {
         ops.Report(ErrorLine(e));
     }

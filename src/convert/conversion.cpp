@@ -18,6 +18,7 @@
 #include "convert/nkf.h"
 #include "convert/record_messages.h"
 #include "convert/render.h"
+#include "convert/run_plan.h"
 
 namespace mirotaba {
 
@@ -25,10 +26,6 @@ namespace {
 
 const std::string& NoLayoutText() {
     static const std::string text = Sjis("桁数設定がありません");
-    return text;
-}
-const std::string& CannotOpenSuffix() {
-    static const std::string text = Sjis(" を開けません");
     return text;
 }
 const std::string& EmptySuffix() {
@@ -45,31 +42,6 @@ std::string UnequalLinesText(uint64_t line, size_t length, uint64_t firstLine, s
     return text + std::to_string(line) + lineWord + std::to_string(length) + bytes + comma +
            std::to_string(firstLine) + lineWord + std::to_string(firstLength) + bytes + ")";
 }
-const std::string& NoSubdirText() {
-    static const std::string text = Sjis("結果を保存するサブディレクトリが作成できません");
-    return text;
-}
-const std::string& NotRegularSuffix() {
-    static const std::string text = Sjis(" は通常のファイルではありません");
-    return text;
-}
-const std::string& ReplacesInputText() {
-    static const std::string text = Sjis(" は入力ファイル ");
-    return text;
-}
-const std::string& ReplacesInputSuffix() {
-    static const std::string text = Sjis(" を置き換えるため作成できません");
-    return text;
-}
-const std::string& SameOutputSuffix() {
-    static const std::string text = Sjis(" が同じファイルになるため作成できません");
-    return text;
-}
-const std::string& ChangedSuffix() {
-    static const std::string text = Sjis(" は変換中に変更されました");
-    return text;
-}
-
 constexpr std::string_view kJisIn = "\x1b$B";
 constexpr std::string_view kJisOut = "\x1b(B";
 
@@ -197,26 +169,6 @@ std::string_view TextLine(std::string_view record, bool lineBreaks, std::string&
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// A subfolder's name is one level: not empty, no path separator ("/" or "\\").
-bool ValidSubdirName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
-}
-
-// A folder name from the settings (Shift_JIS) as a native name.
-std::string SettingAsFolderName(const std::string& setting) {
-    return Cp932ToUtf8(setting);
-}
-
-// What the system said, after a message: " (folder: reason)".
-std::string SystemCause(const std::string& folder, int code) {
-    return " (" + PathToSjis(folder) + ": " + io::ErrorReason(code) + ")";
-}
-
-// "<name> を開けません (<folder>: <reason>)" for a file that could not be opened or created.
-std::string CannotOpenText(const std::string& path, int code) {
-    return PathToSjis(ExtractFileName(path)) + CannotOpenSuffix() + SystemCause(FolderName(path), code);
-}
-
 }  // namespace
 
 bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
@@ -241,115 +193,17 @@ bool LineRecordSource::SkipRecords(uint64_t n, bool equalLengths) {
     return RecordSource::SkipRecords(n, false);
 }
 
-std::string NoSuchRecordText(const std::string& dataPath, uint64_t first) {
-    return PathToSjis(ExtractFileName(dataPath)) + Sjis(" に ") + IntToStr(static_cast<long long>(first)) +
-           Sjis(" 番目のレコードがありません");
-}
-
-std::string RangedPath(const std::string& dataPath, const RecordRange& range) {
-    if (range.Whole()) return dataPath;
-    std::string tag = "-" + std::to_string(range.first) + "-";
-    if (range.count > 0) tag += std::to_string(range.first + range.count - 1);
-    const std::string ext = ExtractFileExt(dataPath);
-    return ChangeFileExt(dataPath, "") + tag + ext;
-}
-
-bool MakeOutputNames(const std::string& dataPath, const Settings& settings, OutputNames& names,
-                     bool createFolders, std::string* refusal) {
-    const std::string base = ChangeFileExt(ExtractFileName(dataPath), "");
-    std::string textDir;
-    std::string csvDir;
-    std::string eqDir;
-    if (settings.SameDirectory) {
-        textDir = csvDir = eqDir = ExtractFilePath(dataPath);
-    } else {
-        auto subdir = [&](const std::string& setting) {
-            const std::string name = SettingAsFolderName(setting);
-            if (!ValidSubdirName(name)) {
-                if (refusal && refusal->empty()) *refusal = NoSubdirText();
-                return std::string();
-            }
-            if (!createFolders) return ExtractFilePath(dataPath) + name;
-            int code = 0;
-            std::string folder = MakeSaveSubdir(dataPath, name, &code);
-            if (folder.empty() && refusal && refusal->empty())
-                *refusal = NoSubdirText() + SystemCause(FolderName(dataPath) + name, code);
-            return folder;
-        };
-        if (refusal) refusal->clear();
-        textDir = subdir(settings.KanjiTextPath);
-        csvDir = subdir(settings.CSVPath);
-        if (settings.NeedEqFile) eqDir = subdir(settings.CSVWithEqualPath);
-        if (textDir.empty() || csvDir.empty() || (settings.NeedEqFile && eqDir.empty())) return false;
-        textDir += kPathSeparator;
-        csvDir += kPathSeparator;
-        eqDir += kPathSeparator;
-    }
-    // Beside the data file the names tell the kinds apart; in subfolders only when asked to.
-    const bool tagged = settings.SameDirectory || settings.DifferentNameByFileType;
-    const std::string code = OutputIsUtf8(settings) ? "UTF8" : "SJIS";
-    names.text = textDir + (tagged ? code + "-" + base : base) + ".txt";
-    names.csv = csvDir + base + (tagged ? "-" + code + ".csv" : ".csv");
-    if (settings.NeedEqFile) {
-        names.eq = eqDir + (tagged ? "EQ-" + base + "-" + code + ".csv" : base + ".csv");
-        // One subfolder for both CSV files: the EQ file takes the tagged name there.
-        if (names.eq == names.csv) names.eq = csvDir + "EQ-" + base + ".csv";
-    }
-    return true;
-}
-
-std::string MakeSaveSubdir(const std::string& dataPath, const std::string& name, int* error) {
-    if (!ValidSubdirName(name)) return std::string();
-    std::string folder = ExtractFilePath(dataPath) + name;
-    if (io::DirectoryExists(folder)) return folder;
-    if (io::CreateDirectory(folder)) return folder;
-    const int code = errno;
-    // Made meanwhile by another run.
-    if (io::DirectoryExists(folder)) return folder;
-    if (error) *error = code;
-    return std::string();
-}
-
 std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes) {
     return Sjis("レコードの長さ (") + IntToStr(static_cast<long long>(recordBytes)) +
            Sjis(" バイト) とレイアウトの合計 (") + IntToStr(static_cast<long long>(layoutBytes)) +
            Sjis(" バイト) が違います。変換しますか?");
 }
 
-std::string NotRegularFileText(const std::string& path) {
-    return PathToSjis(ExtractFileName(path)) + NotRegularSuffix();
-}
-
-std::string ChangedDuringRunText(const std::string& path) {
-    return PathToSjis(ExtractFileName(path)) + ChangedSuffix();
-}
-
-std::string OutputClashMessage(const std::vector<std::string>& outputs,
-                               const std::vector<std::string>& inputs) {
-    auto name = [](const std::string& path) { return PathToSjis(ExtractFileName(path)); };
-    // A device or a pipe at an output name is refused before anything is written.
-    for (const std::string& output : outputs) {
-        if (io::NotRegularFile(output)) return NotRegularFileText(output);
-    }
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        for (const std::string& input : inputs) {
-            if (io::SameFile(outputs[i], input)) {
-                return name(outputs[i]) + ReplacesInputText() + name(input) + ReplacesInputSuffix();
-            }
-        }
-        for (size_t j = 0; j < i; ++j) {
-            if (io::SameFile(outputs[i], outputs[j])) {
-                return name(outputs[j]) + Sjis(" と ") + name(outputs[i]) + SameOutputSuffix();
-            }
-        }
-    }
-    return std::string();
-}
-
-bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
+bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
-                    io::OutputSet& outputs, const RecordSourceMaker& makeSource) {
+                    io::OutputSet& outputs, RecordMessages* rawMessages) {
     WindowModel& window = context.window;
+    const std::string& dataPath = plan.dataPath;
     FieldTable& table = context.table;
     const Settings& settings = context.settings;
 
@@ -377,12 +231,16 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (!input.IsRegular()) return refuse(NotRegularFileText(dataPath));
     // The file as the run found it: a rewrite of the same size shows in its stamp alone.
     const io::FileStamp stamp = input.Stamp();
-    const std::unique_ptr<RecordSource> source =
-        makeSource ? makeSource(input) : std::make_unique<LineRecordSource>(input);
+    std::unique_ptr<RecordSource> source;
+    if (plan.route == RecordRoute::Raw) {
+        source = std::make_unique<EbcdicRecordSource>(input, *plan.decoder, plan.rdw, *rawMessages, plan.keepControls);
+    } else {
+        source = std::make_unique<LineRecordSource>(input);
+    }
     RecordSource& reader = *source;
     char* record = nullptr;  // a line in the reader's buffer
     size_t length = 0;
-    const RecordRange range = context.range;
+    const RecordRange range = plan.range;
     // Variable records differ in length by their nature.
     const bool sameLength = settings.SameLengthOnly && !reader.VariableLengths();
     if (const std::string fault = reader.SizeFault(); !fault.empty()) return refuse(fault);
@@ -428,7 +286,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
 
     // Lines of a text transfer read by a layout of another length would be cut in the wrong
     // places (merged records are checked by the merge, raw records are cut by the layout).
-    if (!makeSource && !GoesThroughMerge(table, settings) && oneLength && !context.allowLengthMismatch) {
+    if (plan.askLength && oneLength && !context.allowLengthMismatch) {
         int64_t layoutBytes = 0;
         for (size_t i = 0; i < table.FieldCount(); ++i) layoutBytes += table.entries[i].FieldLength;
         if (layoutBytes != static_cast<int64_t>(firstLength) &&
@@ -457,12 +315,9 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     // The user's table of user-defined characters, for the JIS codes of a text transfer.
     std::unique_ptr<JisGaiji> gaiji;
     if (reader.KanjiAsJis() && !settings.GaijiTable.empty()) {
-        try {
-            gaiji = std::make_unique<JisGaiji>();
-            gaiji->codes = JisUserCodes(LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable)));
-        } catch (const AppError& e) {
-            return refuse(e.what());
-        }
+        if (plan.gaiji == nullptr) return refuse(plan.gaijiFault);
+        gaiji = std::make_unique<JisGaiji>();
+        gaiji->codes = JisUserCodes(*plan.gaiji);
     }
 
     io::OutputFile* textOut = nullptr;
@@ -477,17 +332,17 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
-    const bool utf8 = OutputIsUtf8(settings);
+    const bool utf8 = plan.utf8;
     OutputLines textLines(textOut, utf8, reader);
     OutputLines csvLines(csvOut, utf8, reader);
     OutputLines eqLines(eqOut, utf8, reader);
-    if (utf8 && settings.Utf8Bom) {
+    if (plan.bom) {
         csvOut->Write(kUtf8Bom);
         if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
     }
 
     const HeaderRowsState& headers = context.headers;
-    for (int32_t k = 1; context.headerRows && range.first == 1 && k <= headers.HeaderRowCount &&
+    for (int32_t k = 1; plan.headerRows && range.first == 1 && k <= headers.HeaderRowCount &&
                         static_cast<size_t>(k) < headers.HeaderRows.size();
          ++k) {
         csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
@@ -537,7 +392,7 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
     }
     if (count > 0) window.SetProgress(RunPhase::Converting, count, total);
     if (changed || lines != total || !reader.Leftover().empty() || io::StampOf(recordsPath) != stamp) {
-        window.ShowMessage(dataName + ChangedSuffix());
+        window.ShowMessage(ChangedDuringRunText(dataPath));
         return false;
     }
     input.Close();
@@ -551,76 +406,6 @@ bool ConvertRecords(ConversionContext& context, const std::string& dataPath, con
         messages.Finish();
     }
     return true;
-}
-
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath) {
-    ConvertDataFile(context, dataPath, RecordSourceMaker());
-}
-
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
-                     const RecordSourceMaker& makeSource) {
-    io::OutputSet outputs;
-    if (ConvertRecords(context, dataPath, dataPath, {dataPath}, {}, outputs, makeSource))
-    {
-        CommitOutputs(context.window, outputs);
-        context.outcome.committed = true;
-    }
-}
-
-void CommitOutputs(WindowModel& window, io::OutputSet& outputs) {
-    // While another run commits into one of the folders, the status says what the run waits for;
-    // the status of the run comes back once it has gone on.
-    const std::string before = window.Status();
-    bool waited = false;
-    try {
-        outputs.Commit([&](const std::string& folder) {
-            waited = true;
-            window.SetStatus(LockWaitText(folder));
-        });
-    } catch (...) {
-        if (waited) window.SetStatus(before);
-        throw;
-    }
-    if (waited) window.SetStatus(before);
-}
-
-std::string LockWaitText(const std::string& folder) {
-    // The lock's folder ("dir/", "." for the current one) as messages name folders.
-    return PathToSjis(FolderName(folder == "." ? std::string() : folder)) + Sjis(" の書き込みを待っています");
-}
-
-bool GoesThroughMerge(const FieldTable& table, const Settings& settings) {
-    return !RawEbcdicInput(settings) && (table.HasCompField || table.LayoutRecordLength > 0);
-}
-
-void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath) {
-    // The parse has named the line it could not read: the merge is not started either, so that
-    // no message about records that cannot fit the broken layout follows.
-    if (context.table.LayoutError) return;
-    const Settings& settings = context.settings;
-    EbcdicCodePage codePage = EbcdicCodePage::None;
-    if (!ParseInputCodePage(settings.InputCodePage, codePage)) {
-        context.window.ShowMessage(UnknownInputCodePageText(settings.InputCodePage));
-        return;
-    }
-    if (!KnownOutputEncoding(settings.OutputEncoding)) {
-        context.window.ShowMessage(Sjis("出力のエンコーディング ") + settings.OutputEncoding +
-                                   Sjis(" は扱えません"));
-        return;
-    }
-    if (const std::string refused = InputKindRefusal(dataPath, settings); !refused.empty()) {
-        context.window.ShowMessage(refused);
-        return;
-    }
-    if (codePage != EbcdicCodePage::None) {
-        ConvertEbcdicFile(context, dataPath, codePage);
-        return;
-    }
-    if (GoesThroughMerge(context.table, settings)) {
-        MergePackedFields(context, dataPath);
-    } else {
-        ConvertDataFile(context, dataPath);
-    }
 }
 
 }  // namespace mirotaba

@@ -67,30 +67,33 @@ struct ConversionContext {
     Outcome outcome = {};
 };
 
-// Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file.
-// Reports by messages, the status text and the listing pane; file errors during the passes
-// throw FileError. The outputs are written under temporary names and put in place only when
-// the whole file has been converted; a refusal or an error leaves the previous ones. Records of
-// a text transfer (read directly, not merged) that all have one length other than the layout's
-// total are converted only when the window's question (LengthMismatchQuestion) is answered Yes.
+// Converts one data file into the SJIS text file, the CSV file and (with NeedEqFile) the EQ file,
+// reading its lines directly (pipeline.cpp). Reports by messages, the status text and the listing
+// pane; file errors during the passes throw FileError. The outputs are written under temporary
+// names and put in place only when the whole file has been converted; a refusal or an error
+// leaves the previous ones. Records of a text transfer (read directly, not merged) that all have
+// one length other than the layout's total are converted only when the window's question
+// (LengthMismatchQuestion) is answered Yes.
 void ConvertDataFile(ConversionContext& context, const std::string& dataPath);
-// The same with the records taken from a source made on the opened data file (the lines of the
-// file when makeSource is empty).
-using RecordSourceMaker = std::function<std::unique_ptr<RecordSource>(io::InputFile& input)>;
-void ConvertDataFile(ConversionContext& context, const std::string& dataPath,
-                     const RecordSourceMaker& makeSource);
 
-// The run behind ConvertDataFile: reads the records from recordsPath, names the outputs and its
-// messages after dataPath, and adds the outputs to outputs, which the caller commits. inputs
-// are the files no output may replace (besides context.inputs); outputs must not be the same
-// file as one another nor as any of alsoWritten. False when the run was refused by a message
-// or ended silently.
-bool ConvertRecords(ConversionContext& context, const std::string& dataPath, const std::string& recordsPath,
+struct RunPlan;
+class RecordMessages;
+
+// The records stage of a run: reads the records from recordsPath by the plan (raw records
+// decoded with their messages told to rawMessages), names the outputs and its messages after
+// the plan's data file, and adds the outputs to outputs, which the caller commits. inputs are
+// the files no output may replace (besides context.inputs); outputs must not be the same file as
+// one another nor as any of alsoWritten. False when the run was refused by a message or ended
+// silently.
+bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::string& recordsPath,
                     const std::vector<std::string>& inputs, const std::vector<std::string>& alsoWritten,
-                    io::OutputSet& outputs, const RecordSourceMaker& makeSource = RecordSourceMaker());
+                    io::OutputSet& outputs, RecordMessages* rawMessages = nullptr);
 
 // "レコードの長さ (124 バイト) とレイアウトの合計 (11 バイト) が違います。変換しますか?"
 std::string LengthMismatchQuestion(uint64_t recordBytes, int64_t layoutBytes);
+
+// "<name> を開けません (<folder>: <reason>)" for a file that could not be opened or created.
+std::string CannotOpenText(const std::string& path, int code);
 
 // The message that refuses a data file that is not a regular file (a pipe, a device).
 std::string NotRegularFileText(const std::string& path);
@@ -132,36 +135,13 @@ void CommitOutputs(WindowModel& window, io::OutputSet& outputs);
 std::string LockWaitText(const std::string& folder);
 
 // Merges the data file with its binary transfer (.bin) into the merged file (.tmp) and converts
-// that. Open failures throw FileError before any record.
+// that (pipeline.cpp). Open failures throw FileError before any record.
 void MergePackedFields(ConversionContext& context, const std::string& dataPath);
 
-// The high half of a packed byte as one character ("0".."9", "?" above 9).
-char PackedHighDigit(unsigned char b);
-// The low half: "+" for 0xC, 0xA, 0xE, 0xF; "-" for 0xD, 0xB; else the digit.
-char PackedLowDigit(unsigned char b);
-
-// Whether a conversion goes through the merge with the binary transfer (and writes the merged
-// .tmp file): a COMP field or an "L" line in the layout, and a text transfer as the input.
-bool GoesThroughMerge(const FieldTable& table, const Settings& settings);
-
-// Converts a data file the way the layout asks for: through the merge with its binary transfer
-// when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC copy (the
-// InputCodePage setting) is decoded record by record instead. Nothing at all after a layout
-// error.
+// Converts a data file the way the layout asks for (pipeline.cpp): through the merge with its
+// binary transfer when the layout holds a COMP field or an "L" line, else directly; a raw EBCDIC
+// copy (the InputCodePage setting) is decoded record by record instead. Nothing at all after a
+// layout error.
 void ConvertWithDispatch(ConversionContext& context, const std::string& dataPath);
-
-// One record of a data file merged with its binary transfer, as the merge writes it.
-struct MergedSample {
-    std::string merged;        // the merged record
-    // The text record does not fit the layout: no CR LF right behind its fields, a CR without its
-    // LF in a packed field, or a file that ends inside it.
-    bool wrongLength = false;
-};
-
-// The first records (at most maxRecords) of a data file merged with its binary transfer, for a
-// look at them: reads no further than those records, writes nothing and shows no message.
-// Open failures throw FileError.
-std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
-                                            size_t maxRecords);
 
 }  // namespace mirotaba

@@ -11,7 +11,7 @@
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "common/strutil.h"
-#include "convert/conversion.h"
+#include "convert/merge.h"
 #include "convert/nkf.h"
 #include "convert/record_messages.h"
 
@@ -913,6 +913,10 @@ InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize) {
 std::string InputKindRefusal(const std::string& dataPath, const Settings& settings) {
     EbcdicCodePage codePage = EbcdicCodePage::None;
     if (!ParseInputCodePage(settings.InputCodePage, codePage)) return std::string();
+    return InputKindRefusal(dataPath, settings, codePage);
+}
+
+std::string InputKindRefusal(const std::string& dataPath, const Settings& settings, EbcdicCodePage codePage) {
     io::InputFile file;
     if (file.TryOpen(dataPath) != 0 || !file.IsRegular()) return std::string();
     std::string sample(kJudgedBytes, '\0');
@@ -941,36 +945,6 @@ std::string InputKindRefusal(const std::string& dataPath, const Settings& settin
                InputSettingText() + Sjis(" がテキスト転送なので変換しません。EBCDIC ならそのコードページ (ebcdic-930 など) にしてください");
     }
     return std::string();
-}
-
-void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage) {
-    if (const std::string refused = BinaryFieldTooLongText(context.table); !refused.empty()) {
-        context.window.ShowMessage(refused);
-        return;
-    }
-    const Settings& settings = context.settings;
-    GaijiTable gaiji;
-    EbcdicTextOptions options;
-    options.unicode = OutputIsUtf8(settings);
-    options.keepControls = settings.KeepControlChars;
-    if (!settings.GaijiTable.empty()) {
-        try {
-            gaiji = LoadGaijiTable(Cp932ToUtf8(settings.GaijiTable));
-        } catch (const AppError& e) {
-            context.window.ShowMessage(e.what());
-            return;
-        }
-        options.gaiji = &gaiji;
-    }
-    const EbcdicTables& tables = TablesFor(codePage);
-    const EbcdicDecoder decoder(context.table, tables, options);
-    MarkBinaryFieldsPacked(context.table);
-    RecordMessages messages(context.window);
-    const bool rdw = settings.VariableRecords;
-    ConvertDataFile(context, dataPath, [&](io::InputFile& input) -> std::unique_ptr<RecordSource> {
-        return std::make_unique<EbcdicRecordSource>(input, decoder, rdw, messages, options.keepControls);
-    });
-    messages.Finish();
 }
 
 }  // namespace mirotaba

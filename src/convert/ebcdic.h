@@ -20,7 +20,6 @@
 
 namespace mirotaba {
 
-struct ConversionContext;
 class RecordMessages;
 
 enum class EbcdicCodePage { None, Cp930, Cp939, Cp1390, Cp1399, Cp037 };
@@ -241,6 +240,8 @@ InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize);
 // setting and the option that say what the input is. "" when the file is no such case (or
 // cannot be read: the run reports that).
 std::string InputKindRefusal(const std::string& dataPath, const Settings& settings);
+// The same with the input setting's code page already parsed.
+std::string InputKindRefusal(const std::string& dataPath, const Settings& settings, EbcdicCodePage codePage);
 
 // The message that refuses a layout whose binary field has more digits than 8 bytes hold (18);
 // "" when every binary field fits.
@@ -255,8 +256,5 @@ int32_t DecodedBinaryDigits(const FieldEntry& e);
 // once decoded, a binary field stands in the record as a packed one does, and the span moves
 // and the rendering follow.
 void MarkBinaryFieldsPacked(FieldTable& table);
-
-// Converts a raw EBCDIC data file by the settings' input code page and record format.
-void ConvertEbcdicFile(ConversionContext& context, const std::string& dataPath, EbcdicCodePage codePage);
 
 }  // namespace mirotaba

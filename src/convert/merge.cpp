@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "common/cp932.h"
@@ -15,6 +16,8 @@
 #include "common/strutil.h"
 #include "common/textfile.h"
 #include "convert/conversion.h"
+#include "convert/merge.h"
+#include "convert/run_plan.h"
 #include "convert/record_messages.h"
 
 namespace mirotaba {
@@ -282,10 +285,11 @@ char PackedLowDigit(unsigned char b) {
     return (half == 0xD || half == 0xB) ? '-' : '+';
 }
 
-void MergePackedFields(ConversionContext& context, const std::string& dataPath) {
-    WindowModel& window = context.window;
+bool MergeIntoSet(WindowModel& window, const FieldTable& table, const Settings& settings, const RunPlan& plan,
+                  const std::vector<std::string>& alsoRead, io::OutputSet& outputs, MergedFile& mergedFile) {
+    const std::string& dataPath = plan.dataPath;
     const std::string binaryPath = ChangeFileExt(dataPath, ".bin");
-    const RecordRange range = context.range;
+    const RecordRange range = plan.range;
     const std::string mergedPath = ChangeFileExt(RangedPath(dataPath, range), ".tmp");
 
     io::InputFile textFile(dataPath);
@@ -294,34 +298,31 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     for (const io::InputFile* file : {&textFile, &binaryFile}) {
         if (!file->IsRegular()) {
             window.ShowMessage(NotRegularFileText(file->Path()));
-            return;
+            return false;
         }
     }
     // The two files as the merge finds them: what it merges is what is converted, or nothing.
-    const io::FileStamp textStamp = textFile.Stamp();
-    const io::FileStamp binaryStamp = binaryFile.Stamp();
+    mergedFile.stamps = {{dataPath, textFile.Stamp()}, {binaryPath, binaryFile.Stamp()}};
     // Neither the merged file nor the outputs of its conversion may replace a file the run
     // reads; this is known before the merged file is written.
-    const std::vector<std::string> inputs = {dataPath, binaryPath};
-    std::vector<std::string> read = inputs;
-    read.insert(read.end(), context.inputs.begin(), context.inputs.end());
+    mergedFile.inputs = {dataPath, binaryPath};
+    std::vector<std::string> read = mergedFile.inputs;
+    read.insert(read.end(), alsoRead.begin(), alsoRead.end());
     std::vector<std::string> written = {mergedPath};
     OutputNames names;
-    if (MakeOutputNames(mergedPath, context.settings, names)) {
+    if (MakeOutputNames(mergedPath, settings, names)) {
         written.insert(written.end(), {names.text, names.csv});
         if (!names.eq.empty()) written.push_back(names.eq);
     }
     const std::string clash = OutputClashMessage(written, read);
     if (!clash.empty()) {
         window.ShowMessage(clash);
-        return;
+        return false;
     }
     // The merged file is written under a temporary name and converted from there; it takes its
     // name together with the outputs, when the conversion has gone through.
-    io::OutputSet outputs;
     io::OutputFile& merged = outputs.Add(mergedPath);
 
-    const FieldTable& table = context.table;
     const std::vector<FieldEntry> fields(
         table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.FieldCount()));
     ByteReader text(textFile, true);
@@ -359,25 +360,11 @@ void MergePackedFields(ConversionContext& context, const std::string& dataPath) 
     if (mismatch) window.ShowMessage(LengthMismatchText());
     if (range.first > 1 && record < range.first) {
         window.ShowMessage(NoSuchRecordText(dataPath, range.first));
-        return;
+        return false;
     }
-
-    // The merged file holds the range's records alone.
-    ConversionContext merge = context;
-    merge.range = RecordRange{};
-    merge.headerRows = context.headerRows && range.first == 1;
-    if (!ConvertRecords(merge, mergedPath, merged.DiskPath(), inputs, {mergedPath}, outputs)) return;
-    // Cut short, rewritten or replaced while it was merged: the outputs would not be the file's.
-    for (const auto& [path, stamp] : {std::pair(dataPath, textStamp), std::pair(binaryPath, binaryStamp)}) {
-        if (io::StampOf(path) != stamp) {
-            window.ShowMessage(ChangedDuringRunText(path));
-            return;
-        }
-    }
-    CommitOutputs(window, outputs);
-    context.outcome = merge.outcome;
-    context.outcome.files.insert(context.outcome.files.begin(), mergedPath);
-    context.outcome.committed = true;
+    mergedFile.path = mergedPath;
+    mergedFile.diskPath = merged.DiskPath();
+    return true;
 }
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,

@@ -16,6 +16,7 @@ Settings DefaultSettings() {
     s.RedefinesFirst = false;
     s.RefuseMachineUsage = false;
     s.ResolveNestedCopy = false;
+    s.Threads = 2;
     s.Comma2Period = false;
     s.RightTrim = true;
     s.AllQuote = false;
@@ -51,6 +52,7 @@ void LoadSettings(const IniFile& ini, Settings& settings) {
     s.RedefinesFirst = ini.ReadBool("General", "RedefinesFirst", def.RedefinesFirst);
     s.RefuseMachineUsage = ini.ReadBool("General", "RefuseMachineUsage", def.RefuseMachineUsage);
     s.ResolveNestedCopy = ini.ReadBool("General", "ResolveNestedCopy", def.ResolveNestedCopy);
+    s.Threads = ini.ReadInteger("General", "Threads", def.Threads);
 
     s.Comma2Period = ini.ReadBool("CSV", "Comma2Period", def.Comma2Period);
     s.RightTrim = ini.ReadBool("CSV", "RightTrim", def.RightTrim);

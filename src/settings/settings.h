@@ -20,6 +20,7 @@ struct Settings {
     bool RedefinesFirst = false;     // COPY clauses: the first definition of redefined storage is read
     bool RefuseMachineUsage = false;  // COPY clauses: POINTER, INDEX, COMP-1 ... items end the load
     bool ResolveNestedCopy = false;  // COPY clauses: a COPY statement reads the file it names
+    int32_t Threads = 0;             // a run's threads: 1 alone, 2 the outputs written beside the reading
     // CSV
     bool Comma2Period = false;
     bool RightTrim = false;

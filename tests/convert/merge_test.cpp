@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/fileio.h"
 #include "convert/conversion.h"
+#include "convert/merge.h"
 #include "support/fault_hook.h"
 #include "support/run_scene.h"
 
