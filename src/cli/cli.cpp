@@ -121,6 +121,7 @@ struct ConvertCommand {
     bool allowLengthMismatch = false;  // records of a text transfer may differ from the layout's total
     bool keepControls = false;
     std::optional<std::string> gaijiTable;  // a native path
+    std::optional<int32_t> threads;         // over the settings' Threads
 };
 
 struct ParsedLine {
@@ -231,6 +232,13 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& args) {
                 parsed.convert.outputEncoding = value;
             } else if (OptionValue(args, i, "--gaiji", value, error)) {
                 parsed.convert.gaijiTable = value;
+            } else if (OptionValue(args, i, "--threads", value, error)) {
+                if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(value) < 1) {
+                    if (error.empty()) error = "--threads takes a whole number from 1, not " + value;
+                } else {
+                    parsed.convert.threads = std::stoi(value);
+                }
             } else if (!OptionValue(args, i, "--layout", parsed.convert.layoutPath, error) &&
                        !OptionValue(args, i, "--copybook", parsed.convert.copybookPath, error) &&
                        !OptionValue(args, i, "--settings", parsed.convert.settingsPath, error) &&
@@ -406,6 +414,7 @@ int RunConvert(const ConvertCommand& command, const CliEnvironment& env, std::os
     if (command.keepControls) settings.KeepControlChars = true;
     if (command.gaijiTable) settings.GaijiTable = Utf8ToCp932(*command.gaijiTable);
     if (command.redefines == "first") settings.RedefinesFirst = true;
+    if (command.threads) settings.Threads = *command.threads;
     HeaderRowsState headers;
     BatchOutputs batch;
 
@@ -485,7 +494,8 @@ const std::string& UsageText() {
         "Usage: mirotaba-cli [--settings FILE] convert [--layout LAYOUT | --copybook COPYFILE]\n"
         "                    [--input CODEPAGE [--rdw] [--keep-controls]] [--gaiji FILE]\n"
         "                    [--output-encoding ENCODING [--bom]]\n"
-        "                    [--records FIRST:COUNT] [--allow-length-mismatch] DATAFILE...\n" +
+        "                    [--records FIRST:COUNT] [--allow-length-mismatch] [--threads N]\n"
+        "                    DATAFILE...\n" +
         LayoutUsageText() +
         "\n"
         "Converts each data file with the layout into the SJIS text file, the CSV file and\n"
@@ -538,6 +548,10 @@ const std::string& UsageText() {
         "  --redefines first  read redefined storage by its first definition, a longer\n"
         "                     redefinition adding its extra bytes as one unnamed field\n"
         "                     (default: refused)\n"
+        "  --threads N        1: each data file is converted on one thread; 2 (the default, also\n"
+        "                     for more): its outputs are written on a second thread while its\n"
+        "                     records are read (the settings' Threads in [General]); the same\n"
+        "                     bytes either way\n"
         "  --format csv       layout: print the fields as CSV, one row each and nothing\n"
         "                     more (default: text, which ends with the record length)\n"
         "  -h, --help         show this text\n"

@@ -17,6 +17,7 @@
 #include "convert/ebcdic.h"
 #include "convert/nkf.h"
 #include "convert/record_messages.h"
+#include "convert/record_writer.h"
 #include "convert/render.h"
 #include "convert/run_plan.h"
 
@@ -127,44 +128,6 @@ void ConvertSpans(char* record, size_t length, const std::vector<KanjiSpan>& spa
             }
         }
     }
-}
-
-// An output file's lines: as they are (Shift_JIS), or re-encoded as UTF-8, with the characters
-// of the record's stand-ins when the source gives them.
-class OutputLines {
-  public:
-    OutputLines(io::OutputFile* file, bool utf8, const RecordSource& source)
-        : file_(file), utf8_(utf8), source_(source) {}
-    void WriteLine(std::string_view line) {
-        if (!utf8_) {
-            file_->WriteLine(line);
-            return;
-        }
-        utf8Line_.clear();
-        const std::vector<std::string_view>* characters = source_.StandIns();
-        if (characters != nullptr && !characters->empty()) {
-            AppendWithStandInsAsUtf8(utf8Line_, line, *characters);
-        } else {
-            AppendCp932AsUtf8(utf8Line_, line);
-        }
-        file_->WriteLine(utf8Line_);
-    }
-
-  private:
-    io::OutputFile* file_;
-    bool utf8_;
-    const RecordSource& source_;
-    std::string utf8Line_;
-};
-
-// A record as a line of the text file: a CR or LF of its own (kept control characters) as a
-// blank, so that no record splits a line.
-std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy) {
-    if (!lineBreaks || record.find_first_of("\r\n") == std::string_view::npos) return record;
-    copy.assign(record);
-    std::replace(copy.begin(), copy.end(), '\r', ' ');
-    std::replace(copy.begin(), copy.end(), '\n', ' ');
-    return copy;
 }
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -332,63 +295,75 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
     if (!create(textOut, names.text) || !create(csvOut, names.csv)) return false;
     if (settings.NeedEqFile && !create(eqOut, names.eq)) return false;
 
-    const bool utf8 = plan.utf8;
-    OutputLines textLines(textOut, utf8, reader);
-    OutputLines csvLines(csvOut, utf8, reader);
-    OutputLines eqLines(eqOut, utf8, reader);
     if (plan.bom) {
         csvOut->Write(kUtf8Bom);
         if (settings.NeedEqFile) eqOut->Write(kUtf8Bom);
     }
+    const bool lineBreaks = reader.LineBreaksInRecords();
+    RecordWriter writer(table, settings, {textOut, csvOut, settings.NeedEqFile ? eqOut : nullptr}, plan.utf8,
+                        lineBreaks, plan.threads);
 
     const HeaderRowsState& headers = context.headers;
     for (int32_t k = 1; plan.headerRows && range.first == 1 && k <= headers.HeaderRowCount &&
                         static_cast<size_t>(k) < headers.HeaderRows.size();
          ++k) {
-        csvLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
-        if (settings.NeedEqFile) eqLines.WriteLine(headers.HeaderRows[static_cast<size_t>(k)]);
+        writer.WriteHeaderRow(headers.HeaderRows[static_cast<size_t>(k)]);
     }
     window.SetProgress(RunPhase::Counting, total, 0);
 
     // The main pass reads the lines that the count has checked, and no others: a file that
-    // changes meanwhile is not converted in part.
+    // changes meanwhile is not converted in part. What it shows comes after the records before
+    // have been written (writer.Settle), as when each record is written at once.
     reader.StartAt(start, range.first - 1);
-    const bool lineBreaks = reader.LineBreaksInRecords();
-    RecordRenderer renderer(table, settings, settings.NeedEqFile, lineBreaks);
+    struct SettleBeforeMessages {
+        RecordMessages* messages;
+        ~SettleBeforeMessages() {
+            if (messages != nullptr) messages->SetBeforeShow(nullptr);
+        }
+    } settleBeforeMessages{rawMessages};
+    if (rawMessages != nullptr) rawMessages->SetBeforeShow([&writer] { writer.Settle(); });
     std::string listing;
-    std::string textCopy;
     uint64_t lines = 0;
     uint64_t count = 0;
     int64_t listed = 0;
     bool changed = false;
-    while ((toEnd || lines < total) && reader.NextInPlace(record, length)) {
-        if (++lines > total || (sameLength && length != firstLength)) {
-            changed = true;
-            break;
-        }
-        if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
-        ++count;
-        if (count % kStatusEvery == 0) window.SetProgress(RunPhase::Converting, count, total);
-
-        const bool list = listed < settings.DisplayLineNum;
-        if (list && settings.ShowKanjiStr)
-            WrappedSpans(std::string_view(record, length), table.spans, listing);
-        if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans, gaiji.get());
-        const std::string_view converted(record, length);
-        const std::string_view textLine = TextLine(converted, lineBreaks, textCopy);
-        textLines.WriteLine(textLine);
-        if (list) {
-            const std::string_view shown = settings.ShowKanjiStr ? std::string_view(listing) : textLine;
-            if (reader.StandIns() != nullptr) {
-                window.Memo2.Add(StandInsAsSjis(shown));
-            } else {
-                window.Memo2.Add(shown);
+    try {
+        while ((toEnd || lines < total) && reader.NextInPlace(record, length)) {
+            if (++lines > total || (sameLength && length != firstLength)) {
+                changed = true;
+                break;
             }
+            if (settings.IgnoreIfFfhFound && std::memchr(record, 0xFF, length) != nullptr) continue;
+            ++count;
+            if (count % kStatusEvery == 0) {
+                writer.Settle();
+                window.SetProgress(RunPhase::Converting, count, total);
+            }
+
+            const bool list = listed < settings.DisplayLineNum;
+            if (list && settings.ShowKanjiStr)
+                WrappedSpans(std::string_view(record, length), table.spans, listing);
+            if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans, gaiji.get());
+            const std::string_view converted(record, length);
+            if (!list) {
+                writer.Write(converted, reader.StandIns());
+                continue;
+            }
+            writer.WriteListed(converted, reader.StandIns(), [&](std::string_view textLine) {
+                const std::string_view shown = settings.ShowKanjiStr ? std::string_view(listing) : textLine;
+                if (reader.StandIns() != nullptr) {
+                    window.Memo2.Add(StandInsAsSjis(shown));
+                } else {
+                    window.Memo2.Add(shown);
+                }
+            });
             ++listed;
         }
-        renderer.RenderRecordFields(converted);
-        csvLines.WriteLine(renderer.Csv());
-        if (settings.NeedEqFile) eqLines.WriteLine(renderer.Eq());
+        writer.Settle();
+    } catch (...) {
+        // A failure of the writing of an earlier record came first.
+        writer.Settle();
+        throw;
     }
     if (count > 0) window.SetProgress(RunPhase::Converting, count, total);
     if (changed || lines != total || !reader.Leftover().empty() || io::StampOf(recordsPath) != stamp) {

@@ -19,6 +19,7 @@ void RecordMessages::Once(bool& shown, const std::string& text) {
         ++heldBack_;
         return;
     }
+    if (beforeShow_) beforeShow_();
     shown = true;
     window_.ShowMessage(text);
 }

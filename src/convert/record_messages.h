@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/window_model.h"
@@ -18,6 +19,9 @@ class RecordMessages {
     // Records in front of a range are read only to be passed over: their faults are reported by
     // the run of the range that holds them.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // Called before a message is shown (null: nothing): a run that writes its records on another
+    // thread first waits for the records before.
+    void SetBeforeShow(std::function<void()> beforeShow) { beforeShow_ = std::move(beforeShow); }
 
     // A packed byte 0x15 whose CR in the text transfer is not followed by LF (the field's entry
     // number, from 0).
@@ -41,6 +45,7 @@ class RecordMessages {
     void Once(bool& shown, const std::string& text);
 
     WindowModel& window_;
+    std::function<void()> beforeShow_;
     bool quiet_ = false;
     bool fieldErrorShown_ = false;
     bool lengthErrorShown_ = false;

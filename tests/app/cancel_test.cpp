@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 #include "app_fixture.h"
 
@@ -24,15 +26,17 @@ struct CancelCase {
     bool mainPass;    // the cancel came while the records were converted
 };
 
-class CancelledRun : public ::testing::TestWithParam<CancelCase> {};
+// Each case on one thread, and with the outputs written on a second one.
+class CancelledRun : public ::testing::TestWithParam<std::tuple<CancelCase, int>> {};
 
 TEST_P(CancelledRun, StopsAndSaysSo) {
-    const CancelCase& c = GetParam();
+    const CancelCase& c = std::get<0>(GetParam());
     TempDir dir;
     CancellingOps ops;
     ops.cancelAt = c.cancelAt;
     TForm1 form(ops, dir.File("mirotaba"));
     form.Run(&TForm1::FormCreate);
+    form.Config.Threads = std::get<1>(GetParam());
 
     // 10,000 records: the count is reported at every 4,096th.
     std::string text, binary;
@@ -70,12 +74,14 @@ TEST_P(CancelledRun, StopsAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledRun,
-                         ::testing::Values(CancelCase{"while_counting", false, 1, false},
-                                           CancelCase{"while_converting", false, 4, true},
-                                           CancelCase{"while_merging", true, 1, false},
-                                           CancelCase{"while_converting_merged", true, 7, true}),
-                         [](const ::testing::TestParamInfo<CancelCase>& info) {
-                             return std::string(info.param.name);
+                         ::testing::Combine(::testing::Values(CancelCase{"while_counting", false, 1, false},
+                                                              CancelCase{"while_converting", false, 4, true},
+                                                              CancelCase{"while_merging", true, 1, false},
+                                                              CancelCase{"while_converting_merged", true, 7, true}),
+                                            ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<CancelCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_threads_" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

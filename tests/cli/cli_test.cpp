@@ -105,7 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"input_without_value",
                   {"convert", "d.txt", "--input"},
                   2,
-                  "mirotaba-cli: option --input needs a value"}),
+                  "mirotaba-cli: option --input needs a value"},
+        UsageCase{"no_threads",
+                  {"convert", "--threads", "0", "d.txt"},
+                  2,
+                  "mirotaba-cli: --threads takes a whole number from 1, not 0"},
+        UsageCase{"threads_not_a_number",
+                  {"convert", "--threads=two", "d.txt"},
+                  2,
+                  "mirotaba-cli: --threads takes a whole number from 1, not two"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Converting
@@ -164,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConvertCase{"plain_layout",
                     nullptr,
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    0,
+                    {},
+                    {{"SJIS-D01.txt", kD01Text}, {"D01-SJIS.csv", kD01Csv}, {"EQ-D01-SJIS.csv", kD01Eq}},
+                    {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
+        // One thread, or the outputs written on a second one: the same files.
+        ConvertCase{"plain_layout_one_thread",
+                    [](Workspace& ws) {
+                        WriteFile(ws.File("settings.ini"), ReadFile(ws.File("settings.ini")) + "[General]\r\nThreads=1\r\n");
+                    },
+                    {"--layout", "layout.cfg", "D01.txt"},
+                    0,
+                    {},
+                    {{"SJIS-D01.txt", kD01Text}, {"D01-SJIS.csv", kD01Csv}, {"EQ-D01-SJIS.csv", kD01Eq}},
+                    {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
+        ConvertCase{"plain_layout_two_threads",
+                    [](Workspace& ws) {
+                        WriteFile(ws.File("settings.ini"), ReadFile(ws.File("settings.ini")) + "[General]\r\nThreads=2\r\n");
+                    },
                     {"--layout", "layout.cfg", "D01.txt"},
                     0,
                     {},
@@ -893,6 +920,42 @@ TEST(Program, InterruptLeavesTheEarlierFiles) {
 
 TEST(Program, TerminationLeavesTheEarlierFiles) {
     StoppedDuringAMerge([](test::InterruptibleProgram& p) { return p.Interrupt(true); }, 143);
+}
+
+// The same in the main pass of a raw EBCDIC file, on one thread and with the outputs written on a
+// second one: the first message (a binary value with more digits than its field) comes while the
+// records are converted, the outputs' temporaries standing.
+TEST(Program, InterruptInTheMainPassLeavesTheEarlierFiles) {
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        Workspace ws;
+        WriteFile(ws.File("b.cfg"), "S3C\r\nX1\r\n");
+        std::string data;
+        for (int k = 0; k < 5000; ++k) data += Hex(k == 4500 ? "03E8C1" : "03E7C1");
+        WriteFile(ws.File("B01.dat"), data);
+        WriteFile(ws.File("B01-SJIS.csv"), "old");
+        test::InterruptibleProgram program({MIROTABA_CLI_PROGRAM, "--settings", "settings.ini", "convert", "--layout",
+                                            "b.cfg", "--input", "ebcdic-037", "--threads", threads, "B01.dat"},
+                                           ws.dir.Path());
+        ASSERT_TRUE(program.Started());
+        auto temporaries = [&] {
+            int n = 0;
+            for (const std::string& name : test::FileNames(ws.dir.Path()))
+                n += name.find(".tmp-") != std::string::npos;
+            return n;
+        };
+        // The text file, the CSV file and the EQ file.
+        for (int i = 0; i < 6000 && temporaries() < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(temporaries(), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::optional<int> status = program.Interrupt(false);
+        if (!status) GTEST_SKIP() << "this system cannot send Ctrl-C to a console";
+        EXPECT_EQ(*status, 130);
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_EQ(ReadFile(ws.File("B01-SJIS.csv")), "old");
+        EXPECT_FALSE(test::Exists(ws.File("SJIS-B01.txt")));
+    }
 }
 
 // A closed terminal (SIGHUP) is a termination too.

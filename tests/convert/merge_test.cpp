@@ -273,7 +273,7 @@ TEST(ConvertWithDispatch, InputsChangedWhileReadCommitNothing) {
     };
     const std::string text = "AB*\r\nCD*\r\n";
     const std::string binary = "zz" + Hex("1C") + "zz" + Hex("2C");
-    for (const Case& c : {
+    const Case cases[] = {
              // Both cut before the merge reads them (the first read looks at what kind of file it
              // is): it would merge one whole record and no more.
              Case{"merge_both_cut", "", {"X2", "1C3"}, text, binary, "A01.DAT", Change::CutBothToFirstRecord,
@@ -290,9 +290,13 @@ TEST(ConvertWithDispatch, InputsChangedWhileReadCommitNothing) {
              // the second read.
              Case{"ebcdic_rewritten", "ebcdic-037", {"X2"}, Hex("C1C2C3C4"), "", "A01.DAT",
                   Change::SameSizeRewrite, "A01.DAT", 2},
-         }) {
-        SCOPED_TRACE(c.name);
+         };
+    // On one thread, and with the outputs written on a second one.
+    for (const int threads : {1, 2})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " threads " + std::to_string(threads));
         MergeScene scene;
+        scene.settings.Threads = threads;
         scene.settings.InputCodePage = c.input;
         scene.Layout(c.layout);
         const std::string data = scene.Data("A01.DAT", c.text);

@@ -515,10 +515,23 @@ std::vector<FaultCase> Cases() {
 
 class FailureInjection : public ::testing::TestWithParam<FaultCase> {};
 
+void ReportAndKeep(const FaultCase& c, int threads);
+
 TEST_P(FailureInjection, ReportsAndKeepsWhatWasThere) {
     const FaultCase& c = GetParam();
+    // A conversion on one thread, and with the outputs written on a second one.
+    const std::string name = c.name;
+    const bool run = name.compare(0, 11, "conversion_") == 0 || name.compare(0, 6, "merge_") == 0;
+    for (const int threads : run ? std::vector<int>{1, 2} : std::vector<int>{2}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        ReportAndKeep(c, threads);
+    }
+}
+
+void ReportAndKeep(const FaultCase& c, int threads) {
     Scene s;
     s.Start();
+    s.form.Config.Threads = threads;
     if (c.prepare) c.prepare(s);
     s.ops.messages.clear();
     s.ops.errors.clear();

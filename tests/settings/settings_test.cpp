@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "settings/ini_file.h"
 #include "support/temp_dir.h"
@@ -127,6 +128,17 @@ TEST(Settings, CopyClauseKeys) {
     const Settings on = Load(dir.File("a.ini"));
     EXPECT_TRUE(on.RedefinesFirst);
     EXPECT_TRUE(on.ResolveNestedCopy);
+}
+
+// The run's threads: two unless the file says otherwise.
+TEST(Settings, ThreadsKey) {
+    TempDir dir;
+    EXPECT_EQ(DefaultSettings().Threads, 2);
+    EXPECT_EQ(Load(dir.File("none.ini")).Threads, 2);
+    for (const auto& [text, threads] : {std::pair{"1", 1}, std::pair{"8", 8}, std::pair{"0", 0}}) {
+        WriteFile(dir.File("t.ini"), std::string("[General]\r\nThreads=") + text + "\r\n");
+        EXPECT_EQ(Load(dir.File("t.ini")).Threads, threads) << text;
+    }
 }
 
 // One settings file each; every field not named keeps its default.

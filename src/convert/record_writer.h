@@ -1,0 +1,96 @@
+#pragma once
+// The writing stage of a run: each converted record as a line of the text file, a CSV line and an
+// EQ line, re-encoded as UTF-8 when the outputs are. With a second thread the lines are rendered
+// and written there, in the order of the records, while the records are read: the records go
+// over in blocks, a few of them at a time, so the memory a run takes does not grow with the file.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "common/fileio.h"
+#include "convert/render.h"
+#include "layout/field_table.h"
+#include "settings/settings.h"
+
+namespace mirotaba {
+
+// A record as a line of the text file: a CR or LF of its own (kept control characters) as a
+// blank, so that no record splits a line.
+std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy);
+
+class RecordWriter {
+  public:
+    struct Files {
+        io::OutputFile* text = nullptr;
+        io::OutputFile* csv = nullptr;
+        io::OutputFile* eq = nullptr;  // null without an EQ file
+    };
+    // threads: 1 writes on the calling thread, in Write itself; 2 on a second thread.
+    RecordWriter(const FieldTable& table, const Settings& settings, const Files& files, bool utf8, bool lineBreaks,
+                 int threads);
+    // Stops the second thread; records not yet written are dropped.
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // Writes one converted record. standIns: the characters of the record's stand-ins (ebcdic.h),
+    // null when it has none. On the second thread the record is taken over and written later; a
+    // failure of the writing is thrown by a later call (Write or Settle), once it is known.
+    void Write(std::string_view record, const std::vector<std::string_view>* standIns) {
+        if (worker_) {
+            Hand(record, standIns);
+        } else {
+            WriteLines(record, standIns);
+        }
+    }
+    // A record that is listed in the window as well: written at once, the listing (given the
+    // record's line of the text file) between its line of the text file and its CSV lines.
+    void WriteListed(std::string_view record, const std::vector<std::string_view>* standIns,
+                     const std::function<void(std::string_view textLine)>& list);
+    // A header row in front of the first record's CSV and EQ lines.
+    void WriteHeaderRow(std::string_view row);
+    // Waits until every record given has been written; throws the first failure of the writing.
+    // Whatever the run shows the user comes after a Settle, so that it shows what it would have
+    // shown writing each record at once.
+    void Settle();
+
+  private:
+    struct Block;
+    void WriteLines(std::string_view record, const std::vector<std::string_view>* standIns);
+    void WriteCsvLines(std::string_view record, const std::vector<std::string_view>* standIns);
+    void WriteLine(io::OutputFile* file, std::string_view line, const std::vector<std::string_view>* standIns);
+    void Hand(std::string_view record, const std::vector<std::string_view>* standIns);
+    void Pass();  // hands the block being filled over to the second thread
+    void Work();  // the second thread
+
+    RecordRenderer renderer_;
+    Files files_;
+    bool utf8_;
+    bool lineBreaks_;
+    bool withEq_;
+    std::string textCopy_;
+    std::string utf8Line_;
+
+    // With the second thread: blocks free to be filled, blocks to be written, the one being
+    // filled; the first failure of the writing.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Block>> free_;
+    std::deque<std::unique_ptr<Block>> full_;  // in the order of their records
+    std::unique_ptr<Block> filling_;
+    bool busy_ = false;  // the second thread writes a block
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::unique_ptr<std::thread> worker_;
+};
+
+}  // namespace mirotaba
