@@ -9,6 +9,7 @@
 #   bench/instructions.sh --sets plain       one data set
 #   bench/instructions.sh --profile          also keeps callgrind.out files for callgrind_annotate
 #   bench/instructions.sh --no-eq            with the EQ file switched off
+#   bench/instructions.sh --threads 1        the settings' Threads (default: the settings' own, 2)
 #
 # Environment: as bench/run.sh (MIROTABA_BENCH_DIR, MIROTABA_BENCH_BUILD, MIROTABA_BENCH_JOBS,
 # MIROTABA_BENCH_CLI).
@@ -22,8 +23,9 @@ seed=20261215
 sets="plain packed"
 profile=0
 eq=1
+threads=""
 
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -31,6 +33,7 @@ while [ $# -gt 0 ]; do
         --seed) seed=$2; shift ;;
         --profile) profile=1 ;;
         --no-eq) eq=0 ;;
+        --threads) threads=$2; shift ;;
         -h | --help) usage; exit 0 ;;
         *) echo "instructions.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
     esac
@@ -52,6 +55,7 @@ mkdir -p "$work"
 # The same settings as bench/run.sh.
 settings=$work/instructions.ini
 printf '[General]\r\nDisplayLineNum=40\r\nSameLengthOnly=1\r\n[CSV]\r\nRightTrim=1\r\nTrimLeadingZero=1\r\nNeedEqFile=%d\r\n[SavePath]\r\nSameDirectory=1\r\nDifferentNameByFileType=1\r\n' "$eq" >"$settings"
+[ -z "$threads" ] || sed -i "s/^SameLengthOnly=1\r\$/SameLengthOnly=1\r\nThreads=$threads\r/" "$settings"
 
 # Instructions of one conversion of n records of set (the total callgrind reports).
 count() {

@@ -7,7 +7,8 @@
 #   bench/run.sh --sizes "10000 1000000" --sets plain --runs 7
 #   bench/run.sh --window             also times the Qt window on the largest size (needs Qt 6)
 # More options: --runs N (5; the table shows medians), --seed S, --verbose (every run on standard
-# error), --keep (leave the outputs of the last run).
+# error), --keep (leave the outputs of the last run), --threads "1 2" (a row for each of the run's
+# thread counts, the settings' Threads, timed in turn against the same floor).
 #
 # Environment: MIROTABA_BENCH_DIR (inputs and outputs, default /tmp/mirotaba-bench),
 # MIROTABA_BENCH_BUILD (release build folder, default build/bench-release), MIROTABA_BENCH_JOBS,
@@ -25,8 +26,9 @@ runs=5
 window=0
 keep=0
 verbose=0
+threads=""
 
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -34,6 +36,7 @@ while [ $# -gt 0 ]; do
         --sizes) sizes=$2; shift ;;
         --sets) sets=$2; shift ;;
         --runs) runs=$2; shift ;;
+        --threads) threads=$2; shift ;;
         --seed) seed=$2; shift ;;
         --window) window=1 ;;
         --keep) keep=1 ;;  # keep the outputs of the last run
@@ -69,6 +72,12 @@ mkdir -p "$work"
 # The settings of a typical user: outputs beside the data file, the EQ file, trimmed values.
 settings=$work/bench.ini
 printf '[General]\r\nDisplayLineNum=40\r\nSameLengthOnly=1\r\n[CSV]\r\nRightTrim=1\r\nTrimLeadingZero=1\r\nNeedEqFile=1\r\n[SavePath]\r\nSameDirectory=1\r\nDifferentNameByFileType=1\r\n' >"$settings"
+# With --threads, the same settings with each thread count ("-" stands for the settings as they are).
+for t in ${threads:--}; do
+    [ "$t" = - ] && continue
+    sed "s/^SameLengthOnly=1\r\$/SameLengthOnly=1\r\nThreads=$t\r/" "$settings" >"$work/bench-$t.ini"
+done
+settingsOf() { if [ "$1" = - ]; then echo "$settings"; else echo "$work/bench-$1.ini"; fi; }
 
 # Microseconds since the epoch, without a process.
 now() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }
@@ -146,17 +155,23 @@ for set in $sets; do
         # A first run fills the page cache and gives the output sizes for the floor.
         ours "$dir" "$set"
         times=() floors=() rss=() texts=()
+        declare -A ttimes=() trss=()
         for ((r = 1; r <= runs; r++)); do
-            # shellcheck disable=SC2046
-            rm -f $(outputs "$dir" "$set")
-            sync
-            t0=$(now)
-            # shellcheck disable=SC2046
-            /usr/bin/time -f %M -o "$dir/rss" "$cli" --settings "$settings" convert $(options "$set") \
-                "$dir/$set.dat" >/dev/null 2>"$dir/stderr"
-            t1=$(now)
-            times+=($((t1 - t0)))
-            rss+=("$(tail -n 1 "$dir/rss")")
+            for t in ${threads:--}; do
+                # shellcheck disable=SC2046
+                rm -f $(outputs "$dir" "$set")
+                sync
+                t0=$(now)
+                # shellcheck disable=SC2046
+                /usr/bin/time -f %M -o "$dir/rss" "$cli" --settings "$(settingsOf "$t")" convert $(options "$set") \
+                    "$dir/$set.dat" >/dev/null 2>"$dir/stderr"
+                t1=$(now)
+                times+=($((t1 - t0)))
+                rss+=("$(tail -n 1 "$dir/rss")")
+                ttimes[$t]+=" $((t1 - t0))"
+                trss[$t]+=" $(tail -n 1 "$dir/rss")"
+                [ "$verbose" -eq 0 ] || [ "$t" = - ] || echo "  $set $n run $r threads $t: ${times[-1]} us" >&2
+            done
             if [ "$set" = ebcdic ]; then
                 # The same records as a text transfer with its binary transfer, in the same run.
                 # shellcheck disable=SC2046
@@ -180,12 +195,18 @@ for set in $sets; do
             [ "$verbose" -eq 0 ] || echo "  $set $n run $r: ours ${times[-1]} us, floor ${floors[-1]} us${texts:+, text transfer ${texts[-1]} us}" >&2
         done
         rm -f "$dir"/floor-*
-        t=$(echo "${times[*]}" | median)
         fl=$(echo "${floors[*]}" | median)
-        m=$(echo "${rss[*]}" | median)
-        awk -v set="$set" -v n="$n" -v b="$in_bytes" -v t="$t" -v f="$fl" -v m="$m" 'BEGIN {
-            printf "%-7s %10d %9.1f %9.3f %8.1f %9.1f %9.3f %9.2f\n", set, n, b / 1e6, t / 1e6, b / t, m / 1024, f / 1e6, t / f
-        }'
+        for th in ${threads:--}; do
+            t=$(echo "${ttimes[$th]}" | median)
+            m=$(echo "${trss[$th]}" | median)
+            label=$set
+            [ "$th" = - ] || label="$set/$th"
+            awk -v set="$label" -v n="$n" -v b="$in_bytes" -v t="$t" -v f="$fl" -v m="$m" 'BEGIN {
+                printf "%-7s %10d %9.1f %9.3f %8.1f %9.1f %9.3f %9.2f\n", set, n, b / 1e6, t / 1e6, b / t, m / 1024, f / 1e6, t / f
+            }'
+        done
+        first=${threads:--}
+        t=$(echo "${ttimes[${first%% *}]}" | median)
         if [ "$set" = ebcdic ]; then
             tt=$(echo "${texts[*]}" | median)
             summary+=("$(awk -v n="$n" -v t="$t" -v x="$tt" 'BEGIN {

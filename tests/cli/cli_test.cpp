@@ -180,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         // One thread, or the outputs written on a second one: the same files.
         ConvertCase{"plain_layout_one_thread",
                     [](Workspace& ws) {
-                        WriteFile(ws.File("settings.ini"), ReadFile(ws.File("settings.ini")) + "[General]\r\nThreads=1\r\n");
+                        std::string settings = ReadFile(ws.File("settings.ini"));
+                        settings.insert(settings.find("[CSV]"), "Threads=1\r\n");
+                        WriteFile(ws.File("settings.ini"), settings);
                     },
                     {"--layout", "layout.cfg", "D01.txt"},
                     0,
@@ -189,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SJIS-D01.txt", "D01-SJIS.csv", "EQ-D01-SJIS.csv"}},
         ConvertCase{"plain_layout_two_threads",
                     [](Workspace& ws) {
-                        WriteFile(ws.File("settings.ini"), ReadFile(ws.File("settings.ini")) + "[General]\r\nThreads=2\r\n");
+                        std::string settings = ReadFile(ws.File("settings.ini"));
+                        settings.insert(settings.find("[CSV]"), "Threads=2\r\n");
+                        WriteFile(ws.File("settings.ini"), settings);
                     },
                     {"--layout", "layout.cfg", "D01.txt"},
                     0,
