@@ -322,6 +322,8 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
         }
     } settleBeforeMessages{rawMessages};
     if (rawMessages != nullptr) rawMessages->SetBeforeShow([&writer] { writer.Settle(); });
+    // The characters of a record's stand-ins go to the outputs only when they are UTF-8.
+    const bool standInsNeeded = plan.utf8;
     std::string listing;
     uint64_t lines = 0;
     uint64_t count = 0;
@@ -346,10 +348,10 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
             if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans, gaiji.get());
             const std::string_view converted(record, length);
             if (!list) {
-                writer.Write(converted, reader.StandIns());
+                writer.Write(converted, standInsNeeded ? reader.StandIns() : nullptr);
                 continue;
             }
-            writer.WriteListed(converted, reader.StandIns(), [&](std::string_view textLine) {
+            writer.WriteListed(converted, standInsNeeded ? reader.StandIns() : nullptr, [&](std::string_view textLine) {
                 const std::string_view shown = settings.ShowKanjiStr ? std::string_view(listing) : textLine;
                 if (reader.StandIns() != nullptr) {
                     window.Memo2.Add(StandInsAsSjis(shown));

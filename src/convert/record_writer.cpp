@@ -21,8 +21,8 @@ constexpr size_t kBlocks = 4;
 
 }  // namespace
 
-std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy) {
-    if (!lineBreaks || record.find_first_of("\r\n") == std::string_view::npos) return record;
+std::string_view TextLineWithBreaks(std::string_view record, std::string& copy) {
+    if (record.find_first_of("\r\n") == std::string_view::npos) return record;
     copy.assign(record);
     std::replace(copy.begin(), copy.end(), '\r', ' ');
     std::replace(copy.begin(), copy.end(), '\n', ' ');
@@ -67,12 +67,8 @@ RecordWriter::~RecordWriter() {
     worker_->join();
 }
 
-void RecordWriter::WriteLine(io::OutputFile* file, std::string_view line,
-                             const std::vector<std::string_view>* standIns) {
-    if (!utf8_) {
-        file->WriteLine(line);
-        return;
-    }
+void RecordWriter::WriteUtf8Line(io::OutputFile* file, std::string_view line,
+                                 const std::vector<std::string_view>* standIns) {
     utf8Line_.clear();
     if (standIns != nullptr && !standIns->empty()) {
         AppendWithStandInsAsUtf8(utf8Line_, line, *standIns);
@@ -80,17 +76,6 @@ void RecordWriter::WriteLine(io::OutputFile* file, std::string_view line,
         AppendCp932AsUtf8(utf8Line_, line);
     }
     file->WriteLine(utf8Line_);
-}
-
-void RecordWriter::WriteCsvLines(std::string_view record, const std::vector<std::string_view>* standIns) {
-    renderer_.RenderRecordFields(record);
-    WriteLine(files_.csv, renderer_.Csv(), standIns);
-    if (withEq_) WriteLine(files_.eq, renderer_.Eq(), standIns);
-}
-
-void RecordWriter::WriteLines(std::string_view record, const std::vector<std::string_view>* standIns) {
-    WriteLine(files_.text, TextLine(record, lineBreaks_, textCopy_), standIns);
-    WriteCsvLines(record, standIns);
 }
 
 void RecordWriter::WriteListed(std::string_view record, const std::vector<std::string_view>* standIns,

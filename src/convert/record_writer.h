@@ -23,9 +23,14 @@
 
 namespace mirotaba {
 
+std::string_view TextLineWithBreaks(std::string_view record, std::string& copy);
+
 // A record as a line of the text file: a CR or LF of its own (kept control characters) as a
 // blank, so that no record splits a line.
-std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy);
+inline std::string_view TextLine(std::string_view record, bool lineBreaks, std::string& copy) {
+    if (!lineBreaks) return record;
+    return TextLineWithBreaks(record, copy);
+}
 
 class RecordWriter {
   public:
@@ -65,9 +70,23 @@ class RecordWriter {
 
   private:
     struct Block;
-    void WriteLines(std::string_view record, const std::vector<std::string_view>* standIns);
-    void WriteCsvLines(std::string_view record, const std::vector<std::string_view>* standIns);
-    void WriteLine(io::OutputFile* file, std::string_view line, const std::vector<std::string_view>* standIns);
+    void WriteLines(std::string_view record, const std::vector<std::string_view>* standIns) {
+        WriteLine(files_.text, TextLine(record, lineBreaks_, textCopy_), standIns);
+        WriteCsvLines(record, standIns);
+    }
+    void WriteCsvLines(std::string_view record, const std::vector<std::string_view>* standIns) {
+        renderer_.RenderRecordFields(record);
+        WriteLine(files_.csv, renderer_.Csv(), standIns);
+        if (withEq_) WriteLine(files_.eq, renderer_.Eq(), standIns);
+    }
+    void WriteLine(io::OutputFile* file, std::string_view line, const std::vector<std::string_view>* standIns) {
+        if (utf8_) {
+            WriteUtf8Line(file, line, standIns);
+        } else {
+            file->WriteLine(line);
+        }
+    }
+    void WriteUtf8Line(io::OutputFile* file, std::string_view line, const std::vector<std::string_view>* standIns);
     void Hand(std::string_view record, const std::vector<std::string_view>* standIns);
     void Pass();  // hands the block being filled over to the second thread
     void Work();  // the second thread
