@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -270,12 +269,7 @@ FaultHook& Hook() {
 
 int Injected(Op op, const std::string& path) {
     const FaultHook& hook = Hook();
-    if (!hook) return 0;
-    // A run writes its outputs on a thread of its own while it reads: the hook is asked by one
-    // at a time.
-    static std::mutex asking;
-    std::lock_guard<std::mutex> lock(asking);
-    return hook(op, path);
+    return hook ? hook(op, path) : 0;
 }
 
 [[noreturn]] void Fail(Op op, const std::string& path, int code) {
