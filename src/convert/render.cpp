@@ -21,6 +21,9 @@ namespace {
 // kMinus added for the negative row.
 constexpr unsigned kMinus = 0x100;
 
+// Bytes readable around the record's copy and the decoded value in the work buffer.
+constexpr size_t kMargin = 32;
+
 std::array<unsigned, 256> MakeZonedTable() {
     std::array<unsigned, 256> table{};
     const char positive[] = "{ABCDEFGHI";
@@ -390,201 +393,58 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     }
 }
 
-template <bool kEq>
-void RecordRenderer::Render(std::string_view record) {
-    const bool rightTrim = settings_.RightTrim;
-    const bool allQuote = settings_.AllQuote;
-    // Values that may need quotes for a line break take the general path below.
-    [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
-    const bool comma2Period = settings_.Comma2Period;
+// One record in the work buffer, and the places of the bytes that decide a value's quoting.
+struct RecordRenderer::Record {
+    char* bytes;            // the record's copy
+    const char* lo;         // readable from here
+    const char* recordEnd;  // the copy is readable up to here
+    char* scratch;          // room for one decoded value
+    const char* scratchEnd;
+    NextByte nextComma;
+    NextByte nextQuote;
+    NextByte nextCr;
+    NextByte nextLf;
+};
+
+RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool eq) {
     // The values hold the record's bytes and at most a sign and a period more each; written,
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
     // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
-    if (kEq && eq_.size() < bound) eq_.resize(bound);
-    char* const csvStart = csv_.data();
-    char* const eqStart = kEq ? eq_.data() : nullptr;
-    char* c = csvStart;
-    char* e = eqStart;
+    if (eq && eq_.size() < bound) eq_.resize(bound);
     // The work buffer holds a copy of the record, then room for one decoded value, each with
     // kMargin bytes around it, so that whole words and vectors can be read around any value.
-    constexpr size_t kMargin = 32;
     const size_t work = kMargin + record.size() + kMargin + record.size() + 2 + kMargin;
     if (value_.size() < work) value_.resize(work);
     char* const bytes = value_.data() + kMargin;
     std::memcpy(bytes, record.data(), record.size());
-    const char* const recordEnd = bytes + record.size() + kMargin;  // readable up to here
-    char* const scratch = bytes + record.size() + kMargin;
-    const char* const scratchEnd = value_.data() + work;
-    NextByte nextComma(record, ',');
-    NextByte nextQuote(record, '"');
-    NextByte nextCr(record, '\r');
-    NextByte nextLf(record, '\n');
+    return Record{bytes,
+                  value_.data(),
+                  bytes + record.size() + kMargin,
+                  bytes + record.size() + kMargin,
+                  value_.data() + work,
+                  NextByte(record, ','),
+                  NextByte(record, '"'),
+                  NextByte(record, '\r'),
+                  NextByte(record, '\n')};
+}
+
+template <bool kEq>
+void RecordRenderer::Render(std::string_view record) {
+    Record r = Prepare(record, kEq);
+    char* const csvStart = csv_.data();
+    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* c = csvStart;
+    char* e = eqStart;
     size_t pos = 0;
     for (const Field& f : fields_) {
         // A record shorter than the layout gives the bytes that are there, possibly none.
         const size_t from = std::min(pos, record.size());
         const size_t length = std::min(f.width, record.size() - from);
         pos = from + f.width;
-
-        Value v;
-        v.p = bytes + from;
-        v.n = length;
-        v.lo = value_.data();
-        v.hi = recordEnd;
-#ifdef MIROTABA_RENDER_SSE2
-        // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
-        // usual case, are cleaned from byte masks of vector loads (the record copy has room
-        // behind it for them).
-        if (fastPaths && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
-            const uint32_t marks =
-                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-                    _mm_cmpeq_epi8(raw, _mm_set1_epi8(',')), _mm_cmpeq_epi8(raw, _mm_set1_epi8('"'))))) &
-                ((1u << length) - 1);
-            if (marks == 0) {
-                const ShortNumber number =
-                    DecodeShort(v.p, raw, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
-                const size_t minus = number.minus ? 1 : 0;
-                *c = '-';
-                c += minus;
-                std::memcpy(c, &number.bytes, 16);
-                c += number.n;
-                *c++ = ',';
-                if constexpr (kEq) {
-                    std::memcpy(e, "=\"-", 3);
-                    e += 2 + minus;
-                    std::memcpy(e, &number.bytes, 16);
-                    e += number.n;
-                    *e++ = '"';
-                    *e++ = ',';
-                }
-                continue;
-            }
-        } else if (fastPaths && !f.zoned && f.decimals == 0 && length <= 32) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
-            const uint64_t inValue = (uint64_t{1} << length) - 1;
-            auto mask = [&](char b) {
-                const __m128i k = _mm_set1_epi8(b);
-                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
-                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
-                return (l | h << 16) & inValue;
-            };
-            if ((mask(',') | mask('"')) == 0) {
-                const Cut cut = CleanByMasks(mask, length, *v.p, f.trimZeros, rightTrim);
-                const size_t minus = cut.minus ? 1 : 0;
-                const char* const value = v.p + cut.start;
-                const size_t n = cut.end - cut.start;
-                *c = '-';
-                c = PutBytes(c + minus, value, n, recordEnd);
-                *c++ = ',';
-                if constexpr (kEq) {
-                    std::memcpy(e, "=\"-", 3);
-                    e = PutBytes(e + 2 + minus, value, n, recordEnd);
-                    *e++ = '"';
-                    *e++ = ',';
-                }
-                continue;
-            }
-        }
-#endif
-        // Commas and quotes are found in the record itself: decoding, the period and cleaning
-        // add, change or take off only signs, digits, periods, zeros and blanks.
-        const bool hasComma = nextComma.From(from) < from + length;
-        const bool hasQuotes = nextQuote.From(from) < from + length;
-        const bool hasBreak =
-            lineBreaks_ && (nextCr.From(from) < from + length || nextLf.From(from) < from + length);
-        if (f.zoned || f.decimals > 0) {
-            // The zoned sign byte carries the last digit, and a negative value gets a leading
-            // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
-            // front of the last `decimals` bytes, or in front of the whole value when it has no
-            // more bytes than that.
-            // A sign in the first digit's zone reads the same way; a separate sign byte, "+" or
-            // "-", is taken off and a minus goes in front. Other bytes in its place stay.
-            char* w = scratch;
-            unsigned code = 0;
-            if (f.sign == SignPlace::Trailing) {
-                if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
-                if (code != 0) {
-                    if (code & kMinus) *w++ = '-';
-                    w = PutBytes(w, v.p, length - 1, recordEnd);
-                    *w++ = static_cast<char>(code & 0xFF);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            } else if (f.sign == SignPlace::Leading) {
-                if (length > 0) code = kZoned[static_cast<unsigned char>(v.p[0])];
-                if (code != 0) {
-                    if (code & kMinus) *w++ = '-';
-                    *w++ = static_cast<char>(code & 0xFF);
-                    w = PutBytes(w, v.p + 1, length - 1, recordEnd);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            } else {
-                const bool leading = f.sign == SignPlace::LeadingSeparate;
-                const char sign = length == 0 ? ' ' : leading ? v.p[0] : v.p[length - 1];
-                if (sign == '+' || sign == '-') {
-                    if (sign == '-') *w++ = '-';
-                    w = PutBytes(w, v.p + (leading ? 1 : 0), length - 1, recordEnd);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            }
-            size_t n = static_cast<size_t>(w - scratch);
-            if (f.decimals > 0) {
-                const size_t at = n > f.decimals ? n - f.decimals : 0;
-                if (n - at <= 16) {
-                    // The scratch buffer has room for a 16-byte move.
-                    char tail[16];
-                    std::memcpy(tail, scratch + at, 16);
-                    std::memcpy(scratch + at + 1, tail, 16);
-                } else {
-                    std::memmove(scratch + at + 1, scratch + at, n - at);
-                }
-                scratch[at] = '.';
-                ++n;
-            }
-            v.p = scratch;
-            v.n = n;
-            v.lo = scratch - kMargin;
-            v.hi = scratchEnd;
-        }
-        Clean(v, f.trimZeros, rightTrim);
-
-        if (hasBreak) {
-            // A quoted value holds the line break; the EQ line's ="…" form would not.
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) e = PutQuoted(e, v, hasQuotes, false);
-        } else if (!hasComma && !hasQuotes && !allQuote) {
-            // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
-            // line.
-            const size_t minus = v.minus ? 1 : 0;
-            *c = '-';
-            c = PutBytes(c + minus, v.p, v.n, v.hi);
-            if constexpr (kEq) {
-                std::memcpy(e, "=\"-", 3);
-                e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
-                *e++ = '"';
-            }
-        } else if (hasComma) {
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) {
-                if (comma2Period) *e++ = '=';
-                e = PutQuoted(e, v, hasQuotes, comma2Period);
-            }
-        } else {
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) {
-                *e++ = '=';
-                e = PutQuoted(e, v, hasQuotes, false);
-            }
-        }
-        *c++ = ',';
-        if constexpr (kEq) *e++ = ',';
+        PutField<kEq>(f, from, length, r, c, e);
     }
     // The fields are joined by commas: the one after the last goes.
     if (!fields_.empty()) {
@@ -593,6 +453,173 @@ void RecordRenderer::Render(std::string_view record) {
     }
     csvLength_ = static_cast<size_t>(c - csvStart);
     eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+// One field's value into both lines, each followed by a comma.
+template <bool kEq>
+void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e) {
+    const bool rightTrim = settings_.RightTrim;
+    const bool allQuote = settings_.AllQuote;
+    // Values that may need quotes for a line break take the general path below.
+    [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
+    const bool comma2Period = settings_.Comma2Period;
+    Value v;
+    v.p = r.bytes + from;
+    v.n = length;
+    v.lo = r.lo;
+    v.hi = r.recordEnd;
+#ifdef MIROTABA_RENDER_SSE2
+    // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
+    // usual case, are cleaned from byte masks of vector loads (the record copy has room
+    // behind it for them).
+    if (fastPaths && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+        const uint32_t marks =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(raw, _mm_set1_epi8(',')), _mm_cmpeq_epi8(raw, _mm_set1_epi8('"'))))) &
+            ((1u << length) - 1);
+        if (marks == 0) {
+            const ShortNumber number =
+                DecodeShort(v.p, raw, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
+            const size_t minus = number.minus ? 1 : 0;
+            *c = '-';
+            c += minus;
+            std::memcpy(c, &number.bytes, 16);
+            c += number.n;
+            *c++ = ',';
+            if constexpr (kEq) {
+                std::memcpy(e, "=\"-", 3);
+                e += 2 + minus;
+                std::memcpy(e, &number.bytes, 16);
+                e += number.n;
+                *e++ = '"';
+                *e++ = ',';
+            }
+            return;
+        }
+    } else if (fastPaths && !f.zoned && f.decimals == 0 && length <= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
+        const uint64_t inValue = (uint64_t{1} << length) - 1;
+        auto mask = [&](char b) {
+            const __m128i k = _mm_set1_epi8(b);
+            const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+            const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+            return (l | h << 16) & inValue;
+        };
+        if ((mask(',') | mask('"')) == 0) {
+            const Cut cut = CleanByMasks(mask, length, *v.p, f.trimZeros, rightTrim);
+            const size_t minus = cut.minus ? 1 : 0;
+            const char* const value = v.p + cut.start;
+            const size_t n = cut.end - cut.start;
+            *c = '-';
+            c = PutBytes(c + minus, value, n, r.recordEnd);
+            *c++ = ',';
+            if constexpr (kEq) {
+                std::memcpy(e, "=\"-", 3);
+                e = PutBytes(e + 2 + minus, value, n, r.recordEnd);
+                *e++ = '"';
+                *e++ = ',';
+            }
+            return;
+        }
+    }
+#endif
+    // Commas and quotes are found in the record itself: decoding, the period and cleaning
+    // add, change or take off only signs, digits, periods, zeros and blanks.
+    const bool hasComma = r.nextComma.From(from) < from + length;
+    const bool hasQuotes = r.nextQuote.From(from) < from + length;
+    const bool hasBreak =
+        lineBreaks_ && (r.nextCr.From(from) < from + length || r.nextLf.From(from) < from + length);
+    if (f.zoned || f.decimals > 0) {
+        // The zoned sign byte carries the last digit, and a negative value gets a leading
+        // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
+        // front of the last `decimals` bytes, or in front of the whole value when it has no
+        // more bytes than that.
+        // A sign in the first digit's zone reads the same way; a separate sign byte, "+" or
+        // "-", is taken off and a minus goes in front. Other bytes in its place stay.
+        char* const scratch = r.scratch;
+        char* w = scratch;
+        unsigned code = 0;
+        if (f.sign == SignPlace::Trailing) {
+            if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
+            if (code != 0) {
+                if (code & kMinus) *w++ = '-';
+                w = PutBytes(w, v.p, length - 1, r.recordEnd);
+                *w++ = static_cast<char>(code & 0xFF);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        } else if (f.sign == SignPlace::Leading) {
+            if (length > 0) code = kZoned[static_cast<unsigned char>(v.p[0])];
+            if (code != 0) {
+                if (code & kMinus) *w++ = '-';
+                *w++ = static_cast<char>(code & 0xFF);
+                w = PutBytes(w, v.p + 1, length - 1, r.recordEnd);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        } else {
+            const bool leading = f.sign == SignPlace::LeadingSeparate;
+            const char sign = length == 0 ? ' ' : leading ? v.p[0] : v.p[length - 1];
+            if (sign == '+' || sign == '-') {
+                if (sign == '-') *w++ = '-';
+                w = PutBytes(w, v.p + (leading ? 1 : 0), length - 1, r.recordEnd);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        }
+        size_t n = static_cast<size_t>(w - scratch);
+        if (f.decimals > 0) {
+            const size_t at = n > f.decimals ? n - f.decimals : 0;
+            if (n - at <= 16) {
+                // The scratch buffer has room for a 16-byte move.
+                char tail[16];
+                std::memcpy(tail, scratch + at, 16);
+                std::memcpy(scratch + at + 1, tail, 16);
+            } else {
+                std::memmove(scratch + at + 1, scratch + at, n - at);
+            }
+            scratch[at] = '.';
+            ++n;
+        }
+        v.p = scratch;
+        v.n = n;
+        v.lo = scratch - kMargin;
+        v.hi = r.scratchEnd;
+    }
+    Clean(v, f.trimZeros, rightTrim);
+
+    if (hasBreak) {
+        // A quoted value holds the line break; the EQ line's ="…" form would not.
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) e = PutQuoted(e, v, hasQuotes, false);
+    } else if (!hasComma && !hasQuotes && !allQuote) {
+        // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
+        // line.
+        const size_t minus = v.minus ? 1 : 0;
+        *c = '-';
+        c = PutBytes(c + minus, v.p, v.n, v.hi);
+        if constexpr (kEq) {
+            std::memcpy(e, "=\"-", 3);
+            e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
+            *e++ = '"';
+        }
+    } else if (hasComma) {
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) {
+            if (comma2Period) *e++ = '=';
+            e = PutQuoted(e, v, hasQuotes, comma2Period);
+        }
+    } else {
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) {
+            *e++ = '=';
+            e = PutQuoted(e, v, hasQuotes, false);
+        }
+    }
+    *c++ = ',';
+    if constexpr (kEq) *e++ = ',';
 }
 
 void RecordRenderer::RenderRecordFields(std::string_view record) {
