@@ -346,6 +346,64 @@ inline ShortNumber DecodeShort(const char* p, __m128i v, size_t length, bool zon
 
 #endif
 
+#ifdef MIROTABA_RENDER_SSE2
+
+// The ways of the record plan's steps.
+enum StepKind : uint8_t {
+    kByField,  // always the field-by-field path
+    kBytes,    // the bytes as they are, a trailing blank run taken off (up to 32 bytes)
+    kDigits,   // a number without a period: a sign in front, leading zeros (up to 32 bytes)
+    kDecimal,  // a number with a period, no zoned sign (up to 16 bytes)
+    kZonedNumber,  // a zoned number whose last byte carries the sign (up to 16 bytes)
+};
+
+constexpr size_t kPlanBytes = 32;
+constexpr size_t kPlanNumber = 16;
+
+inline uint64_t Load64(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Copies n bytes, n at most 32, with two 16-byte moves: p is readable and out writable 32 bytes on.
+inline char* Put32(char* out, const char* p, size_t n) {
+    std::memcpy(out, p, 16);
+    std::memcpy(out + 16, p + 16, 16);
+    return out + n;
+}
+
+// The same for n at most 16.
+inline char* Put16(char* out, const char* p, size_t n) {
+    std::memcpy(out, p, 16);
+    return out + n;
+}
+
+// The '0' bytes that p starts with, at most max; p is readable 8 bytes past max.
+inline size_t LeadingZeros(const char* p, size_t max) {
+    size_t z = 0;
+    while (z < max) {
+        if (const uint64_t x = Load64(p + z) ^ kZeros) {
+            z += static_cast<size_t>(__builtin_ctzll(x)) / 8;
+            break;
+        }
+        z += 8;
+    }
+    return z < max ? z : max;
+}
+
+// How many of z leading zeros go: all of them, but the last one when the period or the value's
+// end follows them (next is then '.').
+inline size_t ZerosGone(size_t z, char next) {
+    return z == 0 ? 0 : next == '.' ? z - 1 : z;
+}
+
+inline bool IsBlankEnd(char c) {
+    return c == ' ' || c == '\x40';
+}
+
+#endif
+
 }  // namespace
 
 bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings) {
@@ -391,6 +449,41 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         f.trimZeros = settings.TrimLeadingZero && e.FieldIsNumeric;
         fields_.push_back(f);
     }
+#ifdef MIROTABA_RENDER_SSE2
+    // The record plan. Every value is quoted under AllQuote, and a record that may hold line
+    // breaks needs them looked for in every value: both stay field by field.
+    if (settings.AllQuote || lineBreaks) return;
+    bool planned = false;
+    size_t from = 0;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const Field& f = fields_[i];
+        Step s{};
+        s.from = static_cast<uint32_t>(from);
+        s.width = static_cast<uint32_t>(f.width);
+        s.decimals = static_cast<uint32_t>(f.decimals);
+        s.field = static_cast<uint32_t>(i);
+        s.trimZeros = f.trimZeros;
+        s.kind = kByField;
+        if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
+            s.kind = kByField;
+        } else if (f.zoned) {
+            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber) s.kind = kZonedNumber;
+        } else if (f.decimals > 0) {
+            if (f.width <= kPlanNumber) s.kind = kDecimal;
+        } else {
+            s.kind = f.trimZeros ? kDigits : kBytes;
+        }
+        planned = planned || s.kind != kByField;
+        plan_.push_back(s);
+        from += f.width;
+    }
+    if (!planned || from > UINT32_MAX) {
+        plan_.clear();
+        return;
+    }
+    planWidth_ = from;
+    marks_.assign((planWidth_ + 15) / 16 + 4, 0);
+#endif
 }
 
 // One record in the work buffer, and the places of the bytes that decide a value's quoting.
@@ -622,9 +715,163 @@ void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record
     if constexpr (kEq) *e++ = ',';
 }
 
+#ifdef MIROTABA_RENDER_SSE2
+
+template <bool kEq>
+void RecordRenderer::RenderByPlan(std::string_view record) {
+    Record r = Prepare(record, kEq);
+    // The commas and quotes of the record, a bit a byte: a field holding one is quoted and goes
+    // field by field.
+    {
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        const size_t chunks = (planWidth_ + 15) / 16;
+        uint16_t* const marks = marks_.data();
+        for (size_t k = 0; k < chunks; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bytes + 16 * k));
+            marks[k] = static_cast<uint16_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote))));
+        }
+    }
+    const char* const marks = reinterpret_cast<const char*>(marks_.data());
+    const bool rightTrim = settings_.RightTrim;
+    char* const csvStart = csv_.data();
+    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* c = csvStart;
+    char* e = eqStart;
+    for (const Step& s : plan_) {
+        const char* const raw = r.bytes + s.from;
+        const size_t w = s.width;
+        char* const piece = c;
+        // Planned fields are at most 32 bytes: their bits lie in one 64-bit word.
+        bool done = false;
+        if (s.kind != kByField &&
+            ((Load64(marks + s.from / 8) >> (s.from % 8)) & ((uint64_t{1} << w) - 1)) == 0) {
+            switch (s.kind) {
+                case kBytes: {
+                    size_t n = w;
+                    if (rightTrim && IsBlankEnd(raw[w - 1])) {
+                        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+                        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
+                        const uint64_t inValue = (uint64_t{1} << w) - 1;
+                        auto mask = [&](char b) {
+                            const __m128i k = _mm_set1_epi8(b);
+                            const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+                            const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+                            return (l | h << 16) & inValue;
+                        };
+                        n = CleanByMasks(mask, w, raw[0], false, true).end;
+                    }
+                    c = Put32(c, raw, n);
+                    done = true;
+                    break;
+                }
+                case kDigits: {
+                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
+                    const char first = raw[0];
+                    const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+                    const size_t z = LeadingZeros(raw + sign, w - sign);
+                    const size_t after = sign + z;
+                    const size_t start = sign + ZerosGone(z, after == w ? '.' : raw[after]);
+                    *c = '-';
+                    c += first == '-' ? 1 : 0;
+                    c = Put32(c, raw + start, w - start);
+                    done = true;
+                    break;
+                }
+                case kDecimal: {
+                    // The period goes in front of the last `decimals` bytes, or in front of the
+                    // whole value when it has no more bytes than that.
+                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
+                    const size_t point = w > s.decimals ? w - s.decimals : 0;
+                    size_t start = 0;
+                    bool minus = false;
+                    if (s.trimZeros && point > 0) {
+                        const char first = raw[0];
+                        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+                        minus = first == '-';
+                        const size_t z = LeadingZeros(raw + sign, point - sign);
+                        const size_t after = sign + z;
+                        start = sign + ZerosGone(z, after == point ? '.' : raw[after]);
+                    }
+                    *c = '-';
+                    c += minus ? 1 : 0;
+                    c = Put16(c, raw + start, point - start);
+                    *c++ = '.';
+                    c = Put16(c, raw + point, w - point);
+                    done = true;
+                    break;
+                }
+                case kZonedNumber: {
+                    // The sign byte carries the last digit, and a minus goes in front; the value
+                    // then ends in a digit, which no trimming takes off.
+                    const unsigned code = kZoned[static_cast<unsigned char>(raw[w - 1])];
+                    if (code == 0) break;
+                    const size_t point = s.decimals == 0 ? w : w > s.decimals ? w - s.decimals : 0;
+                    size_t start = 0;
+                    if (s.trimZeros) {
+                        // A sign byte in front would be taken for the value's sign.
+                        if (point > 0 && (raw[0] == '-' || raw[0] == '+')) break;
+                        const size_t z = LeadingZeros(raw, point < w ? point : w - 1);
+                        start = ZerosGone(z, z == point ? '.' : raw[z]);
+                    }
+                    *c = '-';
+                    c += (code & kMinus) != 0 ? 1 : 0;
+                    if (point < w) {
+                        c = Put16(c, raw + start, point - start);
+                        *c++ = '.';
+                        c = Put16(c, raw + point, w - 1 - point);
+                    } else {
+                        c = Put16(c, raw + start, w - 1 - start);
+                    }
+                    *c++ = static_cast<char>(code & 0xFF);
+                    done = true;
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        if (!done) {
+            PutField<kEq>(fields_[s.field], s.from, w, r, c, e);
+            continue;
+        }
+        // The EQ value is the CSV piece in quotes after an equals sign.
+        if constexpr (kEq) {
+            const size_t n = static_cast<size_t>(c - piece);
+            std::memcpy(e, "=\"", 2);
+            e = Put32(e + 2, piece, n);
+            std::memcpy(e, "\",", 2);
+            e += 2;
+        }
+        *c++ = ',';
+    }
+    // The fields are joined by commas: the one after the last goes.
+    --c;
+    if constexpr (kEq) --e;
+    csvLength_ = static_cast<size_t>(c - csvStart);
+    eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+#else
+
+template <bool kEq>
+void RecordRenderer::RenderByPlan(std::string_view record) {
+    Render<kEq>(record);
+}
+
+#endif
+
 void RecordRenderer::RenderRecordFields(std::string_view record) {
+    const bool byPlan = !plan_.empty() && !fieldByField_ && record.size() >= planWidth_;
     if (withEq_) {
-        Render<true>(record);
+        if (byPlan) {
+            RenderByPlan<true>(record);
+        } else {
+            Render<true>(record);
+        }
+    } else if (byPlan) {
+        RenderByPlan<false>(record);
     } else {
         Render<false>(record);
     }
