@@ -379,17 +379,21 @@ inline char* Put16(char* out, const char* p, size_t n) {
     return out + n;
 }
 
-// The '0' bytes that p starts with, at most max; p is readable 8 bytes past max.
-inline size_t LeadingZeros(const char* p, size_t max) {
-    size_t z = 0;
-    while (z < max) {
-        if (const uint64_t x = Load64(p + z) ^ kZeros) {
-            z += static_cast<size_t>(__builtin_ctzll(x)) / 8;
-            break;
-        }
-        z += 8;
-    }
-    return z < max ? z : max;
+// The '0' bytes that p starts with, at most max (at most 16); p is readable 16 bytes on.
+inline size_t LeadingZeros16(const char* p, size_t max) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))));
+    return static_cast<size_t>(__builtin_ctz(~zeros | 1u << max));
+}
+
+// The same for max at most 32; p is readable 32 bytes on.
+inline size_t LeadingZeros32(const char* p, size_t max) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto zeros = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                       static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+    return static_cast<size_t>(__builtin_ctzll(~zeros | uint64_t{1} << max));
 }
 
 // How many of z leading zeros go: all of them, but the last one when the period or the value's
@@ -460,7 +464,10 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         Step s{};
         s.from = static_cast<uint32_t>(from);
         s.width = static_cast<uint32_t>(f.width);
-        s.decimals = static_cast<uint32_t>(f.decimals);
+        s.point = static_cast<uint32_t>(f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0);
+        s.markByte = static_cast<uint32_t>(from / 8);
+        s.markShift = static_cast<uint32_t>(from % 8);
+        s.marks = f.width < 64 ? ((uint64_t{1} << f.width) - 1) << (from % 8) : 0;
         s.field = static_cast<uint32_t>(i);
         s.trimZeros = f.trimZeros;
         s.kind = kByField;
@@ -735,6 +742,7 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
     }
     const char* const marks = reinterpret_cast<const char*>(marks_.data());
     const bool rightTrim = settings_.RightTrim;
+    const bool comma2Period = settings_.Comma2Period;
     char* const csvStart = csv_.data();
     char* const eqStart = kEq ? eq_.data() : nullptr;
     char* c = csvStart;
@@ -744,53 +752,83 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
         const size_t w = s.width;
         char* const piece = c;
         // Planned fields are at most 32 bytes: their bits lie in one 64-bit word.
+        // done: both lines are written; bare: the CSV piece is written, the EQ value is that piece.
         bool done = false;
-        if (s.kind != kByField &&
-            ((Load64(marks + s.from / 8) >> (s.from % 8)) & ((uint64_t{1} << w) - 1)) == 0) {
-            switch (s.kind) {
-                case kBytes: {
-                    size_t n = w;
-                    if (rightTrim && IsBlankEnd(raw[w - 1])) {
-                        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
-                        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
-                        const uint64_t inValue = (uint64_t{1} << w) - 1;
-                        auto mask = [&](char b) {
-                            const __m128i k = _mm_set1_epi8(b);
-                            const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
-                            const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
-                            return (l | h << 16) & inValue;
-                        };
-                        n = CleanByMasks(mask, w, raw[0], false, true).end;
-                    }
+        bool bare = false;
+        const bool marked = (Load64(marks + s.markByte) & s.marks) != 0;
+        if (s.kind == kBytes) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
+            const uint64_t inValue = s.marks >> s.markShift;
+            auto mask = [&](char b) {
+                const __m128i k = _mm_set1_epi8(b);
+                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+                return (l | h << 16) & inValue;
+            };
+            // A value with a quote goes field by field (its quotes are doubled).
+            if (!marked || mask('"') == 0) {
+                size_t n = w;
+                if (rightTrim && IsBlankEnd(raw[w - 1])) n = CleanByMasks(mask, w, raw[0], false, true).end;
+                if (!marked) {
                     c = Put32(c, raw, n);
+                    bare = true;
+                } else {
+                    // A value with a comma is quoted; in the EQ line without the equals sign, or
+                    // after one with its commas as periods.
+                    *c++ = '"';
+                    c = Put32(c, raw, n);
+                    *c++ = '"';
+                    *c++ = ',';
+                    if constexpr (kEq) {
+                        if (comma2Period) {
+                            const __m128i comma = _mm_set1_epi8(',');
+                            const __m128i period = _mm_set1_epi8('.');
+                            const __m128i l = _mm_cmpeq_epi8(low, comma);
+                            const __m128i h = _mm_cmpeq_epi8(high, comma);
+                            std::memcpy(e, "=\"", 2);
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 2),
+                                             _mm_or_si128(_mm_andnot_si128(l, low), _mm_and_si128(l, period)));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 18),
+                                             _mm_or_si128(_mm_andnot_si128(h, high), _mm_and_si128(h, period)));
+                            e += 2 + n;
+                        } else {
+                            *e++ = '"';
+                            e = Put32(e, raw, n);
+                        }
+                        std::memcpy(e, "\",", 2);
+                        e += 2;
+                    }
                     done = true;
-                    break;
                 }
+            }
+        } else if (s.kind != kByField && !marked) {
+            switch (s.kind) {
                 case kDigits: {
                     if (rightTrim && IsBlankEnd(raw[w - 1])) break;
                     const char first = raw[0];
                     const size_t sign = (first == '-' || first == '+') ? 1 : 0;
-                    const size_t z = LeadingZeros(raw + sign, w - sign);
+                    const size_t z = LeadingZeros32(raw + sign, w - sign);
                     const size_t after = sign + z;
                     const size_t start = sign + ZerosGone(z, after == w ? '.' : raw[after]);
                     *c = '-';
                     c += first == '-' ? 1 : 0;
                     c = Put32(c, raw + start, w - start);
-                    done = true;
+                    bare = true;
                     break;
                 }
                 case kDecimal: {
                     // The period goes in front of the last `decimals` bytes, or in front of the
                     // whole value when it has no more bytes than that.
                     if (rightTrim && IsBlankEnd(raw[w - 1])) break;
-                    const size_t point = w > s.decimals ? w - s.decimals : 0;
+                    const size_t point = s.point;
                     size_t start = 0;
                     bool minus = false;
                     if (s.trimZeros && point > 0) {
                         const char first = raw[0];
                         const size_t sign = (first == '-' || first == '+') ? 1 : 0;
                         minus = first == '-';
-                        const size_t z = LeadingZeros(raw + sign, point - sign);
+                        const size_t z = LeadingZeros16(raw + sign, point - sign);
                         const size_t after = sign + z;
                         start = sign + ZerosGone(z, after == point ? '.' : raw[after]);
                     }
@@ -799,7 +837,7 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
                     c = Put16(c, raw + start, point - start);
                     *c++ = '.';
                     c = Put16(c, raw + point, w - point);
-                    done = true;
+                    bare = true;
                     break;
                 }
                 case kZonedNumber: {
@@ -807,12 +845,12 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
                     // then ends in a digit, which no trimming takes off.
                     const unsigned code = kZoned[static_cast<unsigned char>(raw[w - 1])];
                     if (code == 0) break;
-                    const size_t point = s.decimals == 0 ? w : w > s.decimals ? w - s.decimals : 0;
+                    const size_t point = s.point;
                     size_t start = 0;
                     if (s.trimZeros) {
                         // A sign byte in front would be taken for the value's sign.
                         if (point > 0 && (raw[0] == '-' || raw[0] == '+')) break;
-                        const size_t z = LeadingZeros(raw, point < w ? point : w - 1);
+                        const size_t z = LeadingZeros16(raw, point < w ? point : w - 1);
                         start = ZerosGone(z, z == point ? '.' : raw[z]);
                     }
                     *c = '-';
@@ -825,26 +863,26 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
                         c = Put16(c, raw + start, w - 1 - start);
                     }
                     *c++ = static_cast<char>(code & 0xFF);
-                    done = true;
+                    bare = true;
                     break;
                 }
                 default:
                     break;
             }
         }
-        if (!done) {
+        if (bare) {
+            // The EQ value is the CSV piece in quotes after an equals sign.
+            if constexpr (kEq) {
+                const size_t n = static_cast<size_t>(c - piece);
+                std::memcpy(e, "=\"", 2);
+                e = Put32(e + 2, piece, n);
+                std::memcpy(e, "\",", 2);
+                e += 2;
+            }
+            *c++ = ',';
+        } else if (!done) {
             PutField<kEq>(fields_[s.field], s.from, w, r, c, e);
-            continue;
         }
-        // The EQ value is the CSV piece in quotes after an equals sign.
-        if constexpr (kEq) {
-            const size_t n = static_cast<size_t>(c - piece);
-            std::memcpy(e, "=\"", 2);
-            e = Put32(e + 2, piece, n);
-            std::memcpy(e, "\",", 2);
-            e += 2;
-        }
-        *c++ = ',';
     }
     // The fields are joined by commas: the one after the last goes.
     --c;

@@ -74,9 +74,12 @@ class RecordRenderer {
     };
     // One field of the record plan; kind says which of the plan's ways writes it.
     struct Step {
+        uint64_t marks;     // the bits of the field's bytes in the word of marks at markByte
+        uint32_t markByte;
+        uint32_t markShift;
         uint32_t from;      // the field's first byte in the record
         uint32_t width;
-        uint32_t decimals;  // digits behind the inserted period (0: no period)
+        uint32_t point;     // where the period goes in the value (width: no period)
         uint32_t field;     // its place in fields_, for the field-by-field path
         uint8_t kind;
         bool trimZeros;
