@@ -747,8 +747,9 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
     char* const eqStart = kEq ? eq_.data() : nullptr;
     char* c = csvStart;
     char* e = eqStart;
+    const char* const bytes = r.bytes;
     for (const Step& s : plan_) {
-        const char* const raw = r.bytes + s.from;
+        const char* const raw = bytes + s.from;
         const size_t w = s.width;
         char* const piece = c;
         // Planned fields are at most 32 bytes: their bits lie in one 64-bit word.
@@ -881,7 +882,12 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
             }
             *c++ = ',';
         } else if (!done) {
-            PutField<kEq>(fields_[s.field], s.from, w, r, c, e);
+            // Through copies: c and e stay in registers for the planned fields.
+            char* fieldCsv = c;
+            char* fieldEq = e;
+            PutField<kEq>(fields_[s.field], s.from, w, r, fieldCsv, fieldEq);
+            c = fieldCsv;
+            e = fieldEq;
         }
     }
     // The fields are joined by commas: the one after the last goes.
