@@ -464,11 +464,9 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         Step s{};
         s.from = static_cast<uint32_t>(from);
         s.width = static_cast<uint32_t>(f.width);
+        s.shift = static_cast<uint8_t>(from % 8);
+        s.marks = f.width < 64 ? ((uint64_t{1} << f.width) - 1) << s.shift : 0;
         s.point = static_cast<uint32_t>(f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0);
-        s.markByte = static_cast<uint32_t>(from / 8);
-        s.markShift = static_cast<uint32_t>(from % 8);
-        s.marks = f.width < 64 ? ((uint64_t{1} << f.width) - 1) << (from % 8) : 0;
-        s.field = static_cast<uint32_t>(i);
         s.trimZeros = f.trimZeros;
         s.kind = kByField;
         if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
@@ -489,7 +487,6 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         return;
     }
     planWidth_ = from;
-    marks_.assign((planWidth_ + 15) / 16 + 4, 0);
 #endif
 }
 
@@ -733,6 +730,8 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
         const __m128i comma = _mm_set1_epi8(',');
         const __m128i quote = _mm_set1_epi8('"');
         const size_t chunks = (planWidth_ + 15) / 16;
+        // Sized by the records that come (a layout may promise more than any record holds).
+        if (marks_.size() < chunks + 4) marks_.resize(chunks + 4);
         uint16_t* const marks = marks_.data();
         for (size_t k = 0; k < chunks; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bytes + 16 * k));
@@ -756,11 +755,11 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
         // done: both lines are written; bare: the CSV piece is written, the EQ value is that piece.
         bool done = false;
         bool bare = false;
-        const bool marked = (Load64(marks + s.markByte) & s.marks) != 0;
+        const bool marked = (Load64(marks + s.from / 8) & s.marks) != 0;
         if (s.kind == kBytes) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
-            const uint64_t inValue = s.marks >> s.markShift;
+            const uint64_t inValue = s.marks >> s.shift;
             auto mask = [&](char b) {
                 const __m128i k = _mm_set1_epi8(b);
                 const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
@@ -885,7 +884,7 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
             // Through copies: c and e stay in registers for the planned fields.
             char* fieldCsv = c;
             char* fieldEq = e;
-            PutField<kEq>(fields_[s.field], s.from, w, r, fieldCsv, fieldEq);
+            PutField<kEq>(fields_[static_cast<size_t>(&s - plan_.data())], s.from, w, r, fieldCsv, fieldEq);
             c = fieldCsv;
             e = fieldEq;
         }

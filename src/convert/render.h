@@ -73,15 +73,14 @@ class RecordRenderer {
         SignPlace sign;   // of a zoned number: where its sign is
     };
     // One field of the record plan; kind says which of the plan's ways writes it.
+    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions).
     struct Step {
-        uint64_t marks;     // the bits of the field's bytes in the word of marks at markByte
-        uint32_t markByte;
-        uint32_t markShift;
-        uint32_t from;      // the field's first byte in the record
+        uint64_t marks;  // the bits of the field's bytes in the word of marks at from / 8
+        uint32_t from;   // the field's first byte in the record
         uint32_t width;
-        uint32_t point;     // where the period goes in the value (width: no period)
-        uint32_t field;     // its place in fields_, for the field-by-field path
+        uint32_t point;  // where the period goes in the value (width: no period)
         uint8_t kind;
+        uint8_t shift;  // from % 8
         bool trimZeros;
     };
     std::vector<Field> fields_;
