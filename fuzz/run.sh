@@ -26,6 +26,10 @@ shift
 all_targets=(layout_parse settings_file copy_clause render conversion ebcdic)
 targets=("${@:-${all_targets[@]}}")
 
+if [[ -z "${CXX:-}" ]]; then
+  source tools/deps.sh
+  mirotaba_install_deps MIROTABA_FUZZ_PACKAGES >&2
+fi
 if ! command -v "${CXX:-clang++}" >/dev/null 2>&1; then
   echo "fuzz/run.sh needs clang++ with libFuzzer (Debian: apt-get install clang)" >&2
   exit 2

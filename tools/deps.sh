@@ -29,6 +29,11 @@ MIROTABA_QT_WINDOWS_BUILD_PACKAGES=(
   qt6-base-dev-tools
 )
 
+# The fuzz targets (fuzz/run.sh): clang with libFuzzer and its sanitizers.
+MIROTABA_FUZZ_PACKAGES=(
+  clang
+)
+
 # The packages of the list named (MIROTABA_PACKAGES unless told) that are not installed.
 mirotaba_missing_packages() {
   local -n wanted=${1:-MIROTABA_PACKAGES}
