@@ -252,7 +252,10 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
             RecordRenderer csvOnly(table, settings, false);
             RecordRenderer byField(table, settings);
             byField.SetFieldByField(true);
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__) && defined(__GNUC__)
+            // Built where the plan's vector code is (elsewhere every record goes field by field).
             EXPECT_EQ(plan.HasRecordPlan(), (options & kAllQuote) == 0 && layout[0] != "S3LS") << layout[0];
+#endif
             for (const std::string& record : records) {
                 plan.RenderRecordFields(record);
                 byField.RenderRecordFields(record);
