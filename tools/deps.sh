@@ -29,9 +29,10 @@ MIROTABA_QT_WINDOWS_BUILD_PACKAGES=(
   qt6-base-dev-tools
 )
 
-# The fuzz targets (fuzz/run.sh): clang with libFuzzer and its sanitizers.
+# The fuzz targets (fuzz/run.sh): clang with libFuzzer and its sanitizers; GNU time for the CPU
+# seconds of an input that timed out.
 MIROTABA_FUZZ_PACKAGES=(
-  clang
+  clang time
 )
 
 # The packages of the list named (MIROTABA_PACKAGES unless told) that are not installed.
