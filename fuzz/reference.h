@@ -52,15 +52,26 @@ struct Reference {
     const FieldTable& table;
     const Settings& settings;
 
-    static void DecodeZoned(std::string& v) {
+    // The sign of a zoned number: in the last or the first digit's zone (the digit and a minus in
+    // front), or a byte of its own at either end ("+" or "-", taken off; a minus goes in front).
+    // A byte in the sign's place that is no sign stays.
+    static void DecodeZoned(std::string& v, SignPlace place = SignPlace::Trailing) {
         if (v.empty()) return;
         static const std::string_view positive = "{ABCDEFGHI";
         static const std::string_view negative = "}JKLMNOPQR";
-        const char last = v.back();
-        if (size_t k = positive.find(last); k != std::string_view::npos) {
-            v.back() = static_cast<char>('0' + k);
-        } else if (size_t m = negative.find(last); m != std::string_view::npos) {
-            v.back() = static_cast<char>('0' + m);
+        if (place == SignPlace::LeadingSeparate || place == SignPlace::TrailingSeparate) {
+            const bool leading = place == SignPlace::LeadingSeparate;
+            const char sign = leading ? v.front() : v.back();
+            if (sign != '+' && sign != '-') return;
+            v.erase(leading ? 0 : v.size() - 1, 1);
+            if (sign == '-') v.insert(v.begin(), '-');
+            return;
+        }
+        char& zone = place == SignPlace::Leading ? v.front() : v.back();
+        if (size_t k = positive.find(zone); k != std::string_view::npos) {
+            zone = static_cast<char>('0' + k);
+        } else if (size_t m = negative.find(zone); m != std::string_view::npos) {
+            zone = static_cast<char>('0' + m);
             v.insert(v.begin(), '-');
         }
     }
@@ -110,7 +121,7 @@ struct Reference {
             const size_t width = static_cast<size_t>(e.FieldLength) + (packed ? 1 : 0);
             std::string v(pos < record.size() ? record.substr(pos, width) : std::string_view());
             pos += width;
-            if (!packed && e.FieldIsSigned) DecodeZoned(v);
+            if (!packed && e.FieldIsSigned) DecodeZoned(v, e.FieldSign);
             if (e.FieldDecimals > 0) {
                 const size_t d = static_cast<size_t>(e.FieldDecimals);
                 v.insert(v.size() > d ? v.size() - d : 0, 1, '.');

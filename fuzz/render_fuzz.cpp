@@ -7,7 +7,8 @@
 // field holds no comma and no quote; the CSV field and the EQ field carry the same value (the
 // EQ one with periods for commas under Comma2Period); the EQ field is ="..." unless the value
 // holds a comma and Comma2Period is off; rendering into the renderer's own lines gives the same;
-// and both lines are byte for byte what a plain value-by-value rendering gives. The converter
+// both lines are byte for byte what a plain value-by-value rendering gives; and the record plan
+// gives what the field-by-field path gives, with and without the EQ line. The converter
 // keeps the length of the span it converts, and converts a span as its pairs one by one.
 
 #include <cstdint>
@@ -26,14 +27,29 @@
 namespace mirotaba::fuzz {
 namespace {
 
-void CheckRecord(RecordRenderer& renderer, const Reference& reference, size_t fieldCount,
-                 const Settings& settings, std::string_view record) {
+struct Renderers {
+    RecordRenderer& renderer;  // by its record plan where the record allows
+    RecordRenderer& byField;   // field by field
+    RecordRenderer& csvOnly;   // by its record plan, without the EQ line
+};
+
+void CheckRecord(Renderers& r, const Reference& reference, size_t fieldCount, const Settings& settings,
+                 std::string_view record) {
+    RecordRenderer& renderer = r.renderer;
     std::string csv;
     std::string eq;
     renderer.RenderRecordFields(record, csv, eq);
     // The run's way, into the renderer's own lines, gives the same.
     renderer.RenderRecordFields(record);
     FUZZ_CHECK(renderer.Csv() == csv && renderer.Eq() == eq, "both ways of rendering agree");
+    r.byField.RenderRecordFields(record);
+    if (r.byField.Csv() != csv || r.byField.Eq() != eq) {
+        std::fprintf(stderr, "plan csv  %s\nby field  %s\nplan eq   %s\nby field  %s\n", csv.c_str(),
+                     std::string(r.byField.Csv()).c_str(), eq.c_str(), std::string(r.byField.Eq()).c_str());
+    }
+    FUZZ_CHECK(r.byField.Csv() == csv && r.byField.Eq() == eq, "the record plan gives what the fields give");
+    r.csvOnly.RenderRecordFields(record);
+    FUZZ_CHECK(r.csvOnly.Csv() == csv && r.csvOnly.Eq().empty(), "without the EQ line the CSV line is the same");
     std::string refCsv;
     std::string refEq;
     reference.Render(record, refCsv, refEq);
@@ -99,6 +115,10 @@ void Check(std::string_view data) {
     settings.TrimLeadingZero = flags & 4;
     settings.Comma2Period = flags & 8;
     RecordRenderer renderer(table, settings);
+    RecordRenderer byField(table, settings);
+    byField.SetFieldByField(true);
+    RecordRenderer csvOnly(table, settings, false);
+    Renderers renderers{renderer, byField, csvOnly};
     const Reference reference{table, settings};
     const size_t fieldCount = table.FieldCount();
 
@@ -106,7 +126,7 @@ void Check(std::string_view data) {
     for (int n = 0; n < 64 && !records.empty(); ++n) {
         const size_t end = records.find("\r\n");
         const std::string_view record = records.substr(0, end);
-        CheckRecord(renderer, reference, fieldCount, settings, record);
+        CheckRecord(renderers, reference, fieldCount, settings, record);
         CheckConverter(record);
         if (end == std::string_view::npos) break;
         records.remove_prefix(end + 2);

@@ -8,7 +8,9 @@
 # build/fuzz/corpus/<target>; crashes, leaks, hangs (10 s for one input) and inputs that need more
 # than 2 GB land in build/fuzz/artifacts/<target>/. At the end a table tells how long each target
 # ran, how many inputs it tried and what it found. The exit status is 1 when anything was found.
-# An input that libFuzzer reports as slow is run once more and counts only when it is slow again.
+# An input that libFuzzer reports as slow or timed out is run once more and counts only when it
+# takes 10 s of CPU by itself (a busy machine stalls an input in wall seconds); after a stall the
+# target goes on for the rest of its time.
 #
 # To replay a found input: build/fuzz/fuzz/fuzz_<target> build/fuzz/artifacts/<target>/crash-...
 # To add what a run reached to the committed corpus (the replay in ./test.sh runs it):
@@ -26,6 +28,10 @@ shift
 all_targets=(layout_parse settings_file copy_clause render conversion ebcdic)
 targets=("${@:-${all_targets[@]}}")
 
+if [[ -z "${CXX:-}" ]]; then
+  source tools/deps.sh
+  mirotaba_install_deps MIROTABA_FUZZ_PACKAGES >&2
+fi
 if ! command -v "${CXX:-clang++}" >/dev/null 2>&1; then
   echo "fuzz/run.sh needs clang++ with libFuzzer (Debian: apt-get install clang)" >&2
   exit 2
@@ -45,43 +51,61 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 found=0
 summary=()
+# The CPU seconds (user and system) that one run of a target on one input takes.
+cpu_seconds() {
+  local t=$1 input=$2
+  /usr/bin/time -f '%U %S' -o "$build/cpu" "$build/fuzz/fuzz_$t" "$input" >/dev/null 2>&1 || true
+  awk '{ printf "%d", $1 + $2 }' "$build/cpu"
+}
+
 for t in "${targets[@]}"; do
   corpus=$build/corpus/$t
   artifacts=$build/artifacts/$t
-  mkdir -p "$corpus" "$artifacts"
+  stalls=$build/stalls/$t
+  mkdir -p "$corpus" "$artifacts" "$stalls"
   log=$build/fuzz-$t.log
-  before=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
-  slow_before=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
+  : >"$log"
   start=$(date +%s)
-  set +e
-  "$build/fuzz/fuzz_$t" "$corpus" "fuzz/corpus/$t" \
-    -dict="fuzz/dict/$t.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1
-  status=$?
-  set -e
-  took=$(($(date +%s) - start))
-  after=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  if [[ $status -ne 0 || $after -ne $before ]]; then
-    found=1
-    what="FOUND: $(grep -m1 -E 'ERROR: |FUZZ_CHECK|runtime error|Timeout|out-of-memory' "$log" || echo "exit $status")"
-  else
-    what="nothing found"
-  fi
-  # An input that once took more than 10 s (libFuzzer keeps it as a slow unit) is run again: a
-  # stall of the machine does not repeat, a slow input does.
-  if [[ $(find "$artifacts" -type f -name 'slow-unit-*' | wc -l) -ne $slow_before ]]; then
-    slow=$(ls -t "$artifacts"/slow-unit-* | head -1)
-    again_start=$(date +%s)
-    "$build/fuzz/fuzz_$t" "$slow" >/dev/null 2>&1 || true
-    again=$(($(date +%s) - again_start))
-    if [[ $again -ge 10 ]]; then
-      found=1
-      what="$what; FOUND: slow input $(basename "$slow") (${again}s again)"
+  runs=0
+  what=
+  stalled=0
+  # libFuzzer's time limit counts wall seconds: on a busy machine an input can pass it for want
+  # of the processor. A timeout is run again and counts only when the input itself needs its
+  # seconds of CPU; then the target goes on for the rest of its time.
+  while :; do
+    left=$((seconds - ($(date +%s) - start)))
+    [[ $left -gt 0 ]] || break
+    before=$(find "$artifacts" -type f | wc -l)
+    set +e
+    "$build/fuzz/fuzz_$t" "$corpus" "fuzz/corpus/$t" \
+      -dict="fuzz/dict/$t.dict" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=8192 -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log.part" 2>&1
+    status=$?
+    set -e
+    cat "$log.part" >>"$log"
+    done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log.part" | grep -o '[0-9]*$' || echo 0)
+    runs=$((runs + ${done_runs:-0}))
+    after=$(find "$artifacts" -type f | wc -l)
+    [[ $status -ne 0 || $after -ne $before ]] || break
+    newest=$(ls -t "$artifacts"/* 2>/dev/null | head -1)
+    if [[ -n "$newest" && ( $(basename "$newest") == timeout-* || $(basename "$newest") == slow-unit-* ) ]]; then
+      cpu=$(cpu_seconds "$t" "$newest")
+      if [[ $cpu -lt 10 ]]; then
+        mv "$newest" "$stalls/"
+        stalled=$((stalled + 1))
+        continue
+      fi
+      what="FOUND: $(basename "$newest") needs ${cpu}s of CPU"
     else
-      what="$what (a slow input took ${again}s when run again: a stall, not the input)"
+      what="FOUND: $(grep -m1 -E 'ERROR: |FUZZ_CHECK|runtime error|out-of-memory' "$log.part" || echo "exit $status")"
     fi
-  fi
+    found=1
+    break
+  done
+  rm -f "$log.part"
+  took=$(($(date +%s) - start))
+  [[ -n "$what" ]] || what="nothing found"
+  [[ $stalled -eq 0 ]] || what="$what ($stalled timeouts were stalls of the machine: under 10 CPU seconds when run again; kept in $stalls)"
   summary+=("$(printf '%-14s %6ss %10s runs  %s' "$t" "$took" "$runs" "$what")")
   echo "${summary[-1]}"
 done

@@ -29,6 +29,12 @@ MIROTABA_QT_WINDOWS_BUILD_PACKAGES=(
   qt6-base-dev-tools
 )
 
+# The fuzz targets (fuzz/run.sh): clang with libFuzzer and its sanitizers; GNU time for the CPU
+# seconds of an input that timed out.
+MIROTABA_FUZZ_PACKAGES=(
+  clang time
+)
+
 # The packages of the list named (MIROTABA_PACKAGES unless told) that are not installed.
 mirotaba_missing_packages() {
   local -n wanted=${1:-MIROTABA_PACKAGES}

@@ -203,7 +203,7 @@ std::vector<PreviewColumn> LayoutColumns(const FieldTable& table, const std::vec
     std::vector<PreviewColumn> columns;
     int64_t start = 1;
     size_t from = 0;
-    for (size_t i = 0; i < table.FieldCount(); ++i) {
+    for (size_t i = 0, count = table.FieldCount(); i < count; ++i) {
         const FieldEntry& e = table.entries[i];
         PreviewColumn column;
         column.line = static_cast<int32_t>(i);
@@ -333,7 +333,7 @@ RecordPreview ReadRecordPreview(const std::string& dataPath, const FieldTable& t
     FieldTable plain = table;
     if (packedLayout) {
         preview.missingBinary = true;
-        for (size_t i = 0; i < plain.FieldCount(); ++i) {
+        for (size_t i = 0, count = plain.FieldCount(); i < count; ++i) {
             FieldEntry& e = plain.entries[i];
             if (e.FieldComp == 3) e = FieldEntry{PackedBytes(e.FieldLength), 0, -1, false, false};
         }

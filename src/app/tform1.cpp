@@ -176,7 +176,9 @@ void TForm1::FormClose() {
 void TForm1::Read1Click() {
     ParseLayout(Window, Fields, RawEbcdicInput(Config));
     if (!RawEbcdicInput(Config))
-        RefuseBinaryInTextTransfer(Window, Fields, HeaderFieldNames(Headers, static_cast<size_t>(Window.Memo1.Count())));
+        RefuseBinaryInTextTransfer(Window, Fields, FieldNamesSource([this] {
+                                       return HeaderFieldNames(Headers, Fields.entries.size());
+                                   }));
 }
 
 std::string TForm1::ChooseOpenFile(const std::string& filter, const std::string& offered) {

@@ -283,7 +283,9 @@ bool ParseLayoutPane(WindowModel& window, TerminalWindowOps& ops, const Settings
     (void)ops;
     ParseLayout(window, table, RawEbcdicInput(settings));
     if (!RawEbcdicInput(settings)) {
-        RefuseBinaryInTextTransfer(window, table, HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+        RefuseBinaryInTextTransfer(window, table, FieldNamesSource([&headers, &table] {
+                                       return HeaderFieldNames(headers, table.entries.size());
+                                   }));
         if (table.BinaryInTextTransfer) return false;  // its message names the field
     }
     return !table.LayoutError;

@@ -138,8 +138,9 @@ int RunLayoutCommand(const std::vector<std::string>& args, const std::string& se
     // Raw input reads binary COMP fields: they are no reason for a message there.
     ParseLayout(window, table, RawEbcdicInput(settings));
     if (!RawEbcdicInput(settings)) {
-        RefuseBinaryInTextTransfer(window, table,
-                                   HeaderFieldNames(headers, static_cast<size_t>(window.Memo1.Count())));
+        RefuseBinaryInTextTransfer(window, table, FieldNamesSource([&headers, &table] {
+                                       return HeaderFieldNames(headers, table.entries.size());
+                                   }));
     }
     // A binary field that a text transfer cannot hold is refused with its message, and the
     // whole layout is still shown; any other layout error's message names its line.

@@ -251,7 +251,8 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
     // places (merged records are checked by the merge, raw records are cut by the layout).
     if (plan.askLength && oneLength && !context.allowLengthMismatch) {
         int64_t layoutBytes = 0;
-        for (size_t i = 0; i < table.FieldCount(); ++i) layoutBytes += table.entries[i].FieldLength;
+        const size_t count = table.FieldCount();
+        for (size_t i = 0; i < count; ++i) layoutBytes += table.entries[i].FieldLength;
         if (layoutBytes != static_cast<int64_t>(firstLength) &&
             !window.Confirm(LengthMismatchQuestion(firstLength, layoutBytes))) {
             if (statusTouched) window.SetStatus(statusBefore);

@@ -846,7 +846,7 @@ void MarkBinaryFieldsPacked(FieldTable& table) {
 
 std::string BinaryFieldTooLongText(const FieldTable& table) {
     // Binary fields hold at most 8 bytes: 18 digits.
-    for (size_t i = 0; i < table.FieldCount(); ++i) {
+    for (size_t i = 0, count = table.FieldCount(); i < count; ++i) {
         const FieldEntry& e = table.entries[i];
         if ((e.FieldComp == 0 || e.FieldComp == 4 || e.FieldComp == 5) && e.FieldLength > kBinaryDigitsMax) {
             return IntToStr(static_cast<long long>(i)) + Sjis(" 番目の2進数項目の桁数が18を超えています");

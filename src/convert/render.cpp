@@ -21,6 +21,9 @@ namespace {
 // kMinus added for the negative row.
 constexpr unsigned kMinus = 0x100;
 
+// Bytes readable around the record's copy and the decoded value in the work buffer.
+constexpr size_t kMargin = 32;
+
 std::array<unsigned, 256> MakeZonedTable() {
     std::array<unsigned, 256> table{};
     const char positive[] = "{ABCDEFGHI";
@@ -343,6 +346,68 @@ inline ShortNumber DecodeShort(const char* p, __m128i v, size_t length, bool zon
 
 #endif
 
+#ifdef MIROTABA_RENDER_SSE2
+
+// The ways of the record plan's steps.
+enum StepKind : uint8_t {
+    kByField,  // always the field-by-field path
+    kBytes,    // the bytes as they are, a trailing blank run taken off (up to 32 bytes)
+    kDigits,   // a number without a period: a sign in front, leading zeros (up to 32 bytes)
+    kDecimal,  // a number with a period, no zoned sign (up to 16 bytes)
+    kZonedNumber,  // a zoned number whose last byte carries the sign (up to 16 bytes)
+};
+
+constexpr size_t kPlanBytes = 32;
+constexpr size_t kPlanNumber = 16;
+
+inline uint64_t Load64(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Copies n bytes, n at most 32, with two 16-byte moves: p is readable and out writable 32 bytes on.
+inline char* Put32(char* out, const char* p, size_t n) {
+    std::memcpy(out, p, 16);
+    std::memcpy(out + 16, p + 16, 16);
+    return out + n;
+}
+
+// The same for n at most 16.
+inline char* Put16(char* out, const char* p, size_t n) {
+    std::memcpy(out, p, 16);
+    return out + n;
+}
+
+// The '0' bytes that p starts with, at most max (at most 16); p is readable 16 bytes on.
+inline size_t LeadingZeros16(const char* p, size_t max) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))));
+    return static_cast<size_t>(__builtin_ctz(~zeros | 1u << max));
+}
+
+// The same for max at most 32; p is readable 32 bytes on.
+inline size_t LeadingZeros32(const char* p, size_t max) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto zeros = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                       static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+    return static_cast<size_t>(__builtin_ctzll(~zeros | uint64_t{1} << max));
+}
+
+// How many of z leading zeros go: all of them, but the last one when the period or the value's
+// end follows them (next is then '.').
+inline size_t ZerosGone(size_t z, char next) {
+    return z == 0 ? 0 : next == '.' ? z - 1 : z;
+}
+
+inline bool IsBlankEnd(char c) {
+    return c == ' ' || c == '\x40';
+}
+
+#endif
+
 }  // namespace
 
 bool CleanFieldValue(std::string& value, bool numeric, const Settings& settings) {
@@ -388,203 +453,95 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         f.trimZeros = settings.TrimLeadingZero && e.FieldIsNumeric;
         fields_.push_back(f);
     }
+#ifdef MIROTABA_RENDER_SSE2
+    // The record plan. Every value is quoted under AllQuote, and a record that may hold line
+    // breaks needs them looked for in every value: both stay field by field.
+    if (settings.AllQuote || lineBreaks) return;
+    bool planned = false;
+    size_t from = 0;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const Field& f = fields_[i];
+        Step s{};
+        s.from = static_cast<uint32_t>(from);
+        s.width = static_cast<uint32_t>(f.width);
+        s.shift = static_cast<uint8_t>(from % 8);
+        s.marks = f.width < 64 ? ((uint64_t{1} << f.width) - 1) << s.shift : 0;
+        s.point = static_cast<uint32_t>(f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0);
+        s.trimZeros = f.trimZeros;
+        s.kind = kByField;
+        if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
+            s.kind = kByField;
+        } else if (f.zoned) {
+            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber) s.kind = kZonedNumber;
+        } else if (f.decimals > 0) {
+            if (f.width <= kPlanNumber) s.kind = kDecimal;
+        } else {
+            s.kind = f.trimZeros ? kDigits : kBytes;
+        }
+        planned = planned || s.kind != kByField;
+        plan_.push_back(s);
+        from += f.width;
+    }
+    if (!planned || from > UINT32_MAX) {
+        plan_.clear();
+        return;
+    }
+    planWidth_ = from;
+#endif
 }
 
-template <bool kEq>
-void RecordRenderer::Render(std::string_view record) {
-    const bool rightTrim = settings_.RightTrim;
-    const bool allQuote = settings_.AllQuote;
-    // Values that may need quotes for a line break take the general path below.
-    [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
-    const bool comma2Period = settings_.Comma2Period;
+// One record in the work buffer, and the places of the bytes that decide a value's quoting.
+struct RecordRenderer::Record {
+    char* bytes;            // the record's copy
+    const char* lo;         // readable from here
+    const char* recordEnd;  // the copy is readable up to here
+    char* scratch;          // room for one decoded value
+    const char* scratchEnd;
+    NextByte nextComma;
+    NextByte nextQuote;
+    NextByte nextCr;
+    NextByte nextLf;
+};
+
+RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool eq) {
     // The values hold the record's bytes and at most a sign and a period more each; written,
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
     // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
-    if (kEq && eq_.size() < bound) eq_.resize(bound);
-    char* const csvStart = csv_.data();
-    char* const eqStart = kEq ? eq_.data() : nullptr;
-    char* c = csvStart;
-    char* e = eqStart;
+    if (eq && eq_.size() < bound) eq_.resize(bound);
     // The work buffer holds a copy of the record, then room for one decoded value, each with
     // kMargin bytes around it, so that whole words and vectors can be read around any value.
-    constexpr size_t kMargin = 32;
     const size_t work = kMargin + record.size() + kMargin + record.size() + 2 + kMargin;
     if (value_.size() < work) value_.resize(work);
     char* const bytes = value_.data() + kMargin;
     std::memcpy(bytes, record.data(), record.size());
-    const char* const recordEnd = bytes + record.size() + kMargin;  // readable up to here
-    char* const scratch = bytes + record.size() + kMargin;
-    const char* const scratchEnd = value_.data() + work;
-    NextByte nextComma(record, ',');
-    NextByte nextQuote(record, '"');
-    NextByte nextCr(record, '\r');
-    NextByte nextLf(record, '\n');
+    return Record{bytes,
+                  value_.data(),
+                  bytes + record.size() + kMargin,
+                  bytes + record.size() + kMargin,
+                  value_.data() + work,
+                  NextByte(record, ','),
+                  NextByte(record, '"'),
+                  NextByte(record, '\r'),
+                  NextByte(record, '\n')};
+}
+
+template <bool kEq>
+void RecordRenderer::Render(std::string_view record) {
+    Record r = Prepare(record, kEq);
+    char* const csvStart = csv_.data();
+    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* c = csvStart;
+    char* e = eqStart;
     size_t pos = 0;
     for (const Field& f : fields_) {
         // A record shorter than the layout gives the bytes that are there, possibly none.
         const size_t from = std::min(pos, record.size());
         const size_t length = std::min(f.width, record.size() - from);
         pos = from + f.width;
-
-        Value v;
-        v.p = bytes + from;
-        v.n = length;
-        v.lo = value_.data();
-        v.hi = recordEnd;
-#ifdef MIROTABA_RENDER_SSE2
-        // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
-        // usual case, are cleaned from byte masks of vector loads (the record copy has room
-        // behind it for them).
-        if (fastPaths && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
-            const uint32_t marks =
-                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-                    _mm_cmpeq_epi8(raw, _mm_set1_epi8(',')), _mm_cmpeq_epi8(raw, _mm_set1_epi8('"'))))) &
-                ((1u << length) - 1);
-            if (marks == 0) {
-                const ShortNumber number =
-                    DecodeShort(v.p, raw, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
-                const size_t minus = number.minus ? 1 : 0;
-                *c = '-';
-                c += minus;
-                std::memcpy(c, &number.bytes, 16);
-                c += number.n;
-                *c++ = ',';
-                if constexpr (kEq) {
-                    std::memcpy(e, "=\"-", 3);
-                    e += 2 + minus;
-                    std::memcpy(e, &number.bytes, 16);
-                    e += number.n;
-                    *e++ = '"';
-                    *e++ = ',';
-                }
-                continue;
-            }
-        } else if (fastPaths && !f.zoned && f.decimals == 0 && length <= 32) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
-            const uint64_t inValue = (uint64_t{1} << length) - 1;
-            auto mask = [&](char b) {
-                const __m128i k = _mm_set1_epi8(b);
-                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
-                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
-                return (l | h << 16) & inValue;
-            };
-            if ((mask(',') | mask('"')) == 0) {
-                const Cut cut = CleanByMasks(mask, length, *v.p, f.trimZeros, rightTrim);
-                const size_t minus = cut.minus ? 1 : 0;
-                const char* const value = v.p + cut.start;
-                const size_t n = cut.end - cut.start;
-                *c = '-';
-                c = PutBytes(c + minus, value, n, recordEnd);
-                *c++ = ',';
-                if constexpr (kEq) {
-                    std::memcpy(e, "=\"-", 3);
-                    e = PutBytes(e + 2 + minus, value, n, recordEnd);
-                    *e++ = '"';
-                    *e++ = ',';
-                }
-                continue;
-            }
-        }
-#endif
-        // Commas and quotes are found in the record itself: decoding, the period and cleaning
-        // add, change or take off only signs, digits, periods, zeros and blanks.
-        const bool hasComma = nextComma.From(from) < from + length;
-        const bool hasQuotes = nextQuote.From(from) < from + length;
-        const bool hasBreak =
-            lineBreaks_ && (nextCr.From(from) < from + length || nextLf.From(from) < from + length);
-        if (f.zoned || f.decimals > 0) {
-            // The zoned sign byte carries the last digit, and a negative value gets a leading
-            // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
-            // front of the last `decimals` bytes, or in front of the whole value when it has no
-            // more bytes than that.
-            // A sign in the first digit's zone reads the same way; a separate sign byte, "+" or
-            // "-", is taken off and a minus goes in front. Other bytes in its place stay.
-            char* w = scratch;
-            unsigned code = 0;
-            if (f.sign == SignPlace::Trailing) {
-                if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
-                if (code != 0) {
-                    if (code & kMinus) *w++ = '-';
-                    w = PutBytes(w, v.p, length - 1, recordEnd);
-                    *w++ = static_cast<char>(code & 0xFF);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            } else if (f.sign == SignPlace::Leading) {
-                if (length > 0) code = kZoned[static_cast<unsigned char>(v.p[0])];
-                if (code != 0) {
-                    if (code & kMinus) *w++ = '-';
-                    *w++ = static_cast<char>(code & 0xFF);
-                    w = PutBytes(w, v.p + 1, length - 1, recordEnd);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            } else {
-                const bool leading = f.sign == SignPlace::LeadingSeparate;
-                const char sign = length == 0 ? ' ' : leading ? v.p[0] : v.p[length - 1];
-                if (sign == '+' || sign == '-') {
-                    if (sign == '-') *w++ = '-';
-                    w = PutBytes(w, v.p + (leading ? 1 : 0), length - 1, recordEnd);
-                } else {
-                    w = PutBytes(w, v.p, length, recordEnd);
-                }
-            }
-            size_t n = static_cast<size_t>(w - scratch);
-            if (f.decimals > 0) {
-                const size_t at = n > f.decimals ? n - f.decimals : 0;
-                if (n - at <= 16) {
-                    // The scratch buffer has room for a 16-byte move.
-                    char tail[16];
-                    std::memcpy(tail, scratch + at, 16);
-                    std::memcpy(scratch + at + 1, tail, 16);
-                } else {
-                    std::memmove(scratch + at + 1, scratch + at, n - at);
-                }
-                scratch[at] = '.';
-                ++n;
-            }
-            v.p = scratch;
-            v.n = n;
-            v.lo = scratch - kMargin;
-            v.hi = scratchEnd;
-        }
-        Clean(v, f.trimZeros, rightTrim);
-
-        if (hasBreak) {
-            // A quoted value holds the line break; the EQ line's ="…" form would not.
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) e = PutQuoted(e, v, hasQuotes, false);
-        } else if (!hasComma && !hasQuotes && !allQuote) {
-            // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
-            // line.
-            const size_t minus = v.minus ? 1 : 0;
-            *c = '-';
-            c = PutBytes(c + minus, v.p, v.n, v.hi);
-            if constexpr (kEq) {
-                std::memcpy(e, "=\"-", 3);
-                e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
-                *e++ = '"';
-            }
-        } else if (hasComma) {
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) {
-                if (comma2Period) *e++ = '=';
-                e = PutQuoted(e, v, hasQuotes, comma2Period);
-            }
-        } else {
-            c = PutQuoted(c, v, hasQuotes, false);
-            if constexpr (kEq) {
-                *e++ = '=';
-                e = PutQuoted(e, v, hasQuotes, false);
-            }
-        }
-        *c++ = ',';
-        if constexpr (kEq) *e++ = ',';
+        PutField<kEq>(f, from, length, r, c, e);
     }
     // The fields are joined by commas: the one after the last goes.
     if (!fields_.empty()) {
@@ -595,9 +552,369 @@ void RecordRenderer::Render(std::string_view record) {
     eqLength_ = static_cast<size_t>(e - eqStart);
 }
 
+// One field's value into both lines, each followed by a comma.
+template <bool kEq>
+void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e) {
+    const bool rightTrim = settings_.RightTrim;
+    const bool allQuote = settings_.AllQuote;
+    // Values that may need quotes for a line break take the general path below.
+    [[maybe_unused]] const bool fastPaths = !allQuote && !lineBreaks_;
+    const bool comma2Period = settings_.Comma2Period;
+    Value v;
+    v.p = r.bytes + from;
+    v.n = length;
+    v.lo = r.lo;
+    v.hi = r.recordEnd;
+#ifdef MIROTABA_RENDER_SSE2
+    // Values of up to 32 bytes (16 for zoned and decimal ones) without commas and quotes, the
+    // usual case, are cleaned from byte masks of vector loads (the record copy has room
+    // behind it for them).
+    if (fastPaths && (f.zoned || f.decimals > 0) && f.sign == SignPlace::Trailing && length <= kShortNumber) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+        const uint32_t marks =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(raw, _mm_set1_epi8(',')), _mm_cmpeq_epi8(raw, _mm_set1_epi8('"'))))) &
+            ((1u << length) - 1);
+        if (marks == 0) {
+            const ShortNumber number =
+                DecodeShort(v.p, raw, length, f.zoned, f.decimals, f.trimZeros, rightTrim);
+            const size_t minus = number.minus ? 1 : 0;
+            *c = '-';
+            c += minus;
+            std::memcpy(c, &number.bytes, 16);
+            c += number.n;
+            *c++ = ',';
+            if constexpr (kEq) {
+                std::memcpy(e, "=\"-", 3);
+                e += 2 + minus;
+                std::memcpy(e, &number.bytes, 16);
+                e += number.n;
+                *e++ = '"';
+                *e++ = ',';
+            }
+            return;
+        }
+    } else if (fastPaths && !f.zoned && f.decimals == 0 && length <= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.p + 16));
+        const uint64_t inValue = (uint64_t{1} << length) - 1;
+        auto mask = [&](char b) {
+            const __m128i k = _mm_set1_epi8(b);
+            const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+            const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+            return (l | h << 16) & inValue;
+        };
+        if ((mask(',') | mask('"')) == 0) {
+            const Cut cut = CleanByMasks(mask, length, *v.p, f.trimZeros, rightTrim);
+            const size_t minus = cut.minus ? 1 : 0;
+            const char* const value = v.p + cut.start;
+            const size_t n = cut.end - cut.start;
+            *c = '-';
+            c = PutBytes(c + minus, value, n, r.recordEnd);
+            *c++ = ',';
+            if constexpr (kEq) {
+                std::memcpy(e, "=\"-", 3);
+                e = PutBytes(e + 2 + minus, value, n, r.recordEnd);
+                *e++ = '"';
+                *e++ = ',';
+            }
+            return;
+        }
+    }
+#endif
+    // Commas and quotes are found in the record itself: decoding, the period and cleaning
+    // add, change or take off only signs, digits, periods, zeros and blanks.
+    const bool hasComma = r.nextComma.From(from) < from + length;
+    const bool hasQuotes = r.nextQuote.From(from) < from + length;
+    const bool hasBreak =
+        lineBreaks_ && (r.nextCr.From(from) < from + length || r.nextLf.From(from) < from + length);
+    if (f.zoned || f.decimals > 0) {
+        // The zoned sign byte carries the last digit, and a negative value gets a leading
+        // "-"; a last byte that is no sign byte stays as it is. Then the period goes in
+        // front of the last `decimals` bytes, or in front of the whole value when it has no
+        // more bytes than that.
+        // A sign in the first digit's zone reads the same way; a separate sign byte, "+" or
+        // "-", is taken off and a minus goes in front. Other bytes in its place stay.
+        char* const scratch = r.scratch;
+        char* w = scratch;
+        unsigned code = 0;
+        if (f.sign == SignPlace::Trailing) {
+            if (f.zoned && length > 0) code = kZoned[static_cast<unsigned char>(v.p[length - 1])];
+            if (code != 0) {
+                if (code & kMinus) *w++ = '-';
+                w = PutBytes(w, v.p, length - 1, r.recordEnd);
+                *w++ = static_cast<char>(code & 0xFF);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        } else if (f.sign == SignPlace::Leading) {
+            if (length > 0) code = kZoned[static_cast<unsigned char>(v.p[0])];
+            if (code != 0) {
+                if (code & kMinus) *w++ = '-';
+                *w++ = static_cast<char>(code & 0xFF);
+                w = PutBytes(w, v.p + 1, length - 1, r.recordEnd);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        } else {
+            const bool leading = f.sign == SignPlace::LeadingSeparate;
+            const char sign = length == 0 ? ' ' : leading ? v.p[0] : v.p[length - 1];
+            if (sign == '+' || sign == '-') {
+                if (sign == '-') *w++ = '-';
+                w = PutBytes(w, v.p + (leading ? 1 : 0), length - 1, r.recordEnd);
+            } else {
+                w = PutBytes(w, v.p, length, r.recordEnd);
+            }
+        }
+        size_t n = static_cast<size_t>(w - scratch);
+        if (f.decimals > 0) {
+            const size_t at = n > f.decimals ? n - f.decimals : 0;
+            if (n - at <= 16) {
+                // The scratch buffer has room for a 16-byte move.
+                char tail[16];
+                std::memcpy(tail, scratch + at, 16);
+                std::memcpy(scratch + at + 1, tail, 16);
+            } else {
+                std::memmove(scratch + at + 1, scratch + at, n - at);
+            }
+            scratch[at] = '.';
+            ++n;
+        }
+        v.p = scratch;
+        v.n = n;
+        v.lo = scratch - kMargin;
+        v.hi = r.scratchEnd;
+    }
+    Clean(v, f.trimZeros, rightTrim);
+
+    if (hasBreak) {
+        // A quoted value holds the line break; the EQ line's ="…" form would not.
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) e = PutQuoted(e, v, hasQuotes, false);
+    } else if (!hasComma && !hasQuotes && !allQuote) {
+        // The bare value in the CSV line, the same in quotes after an equals sign in the EQ
+        // line.
+        const size_t minus = v.minus ? 1 : 0;
+        *c = '-';
+        c = PutBytes(c + minus, v.p, v.n, v.hi);
+        if constexpr (kEq) {
+            std::memcpy(e, "=\"-", 3);
+            e = PutBytes(e + 2 + minus, v.p, v.n, v.hi);
+            *e++ = '"';
+        }
+    } else if (hasComma) {
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) {
+            if (comma2Period) *e++ = '=';
+            e = PutQuoted(e, v, hasQuotes, comma2Period);
+        }
+    } else {
+        c = PutQuoted(c, v, hasQuotes, false);
+        if constexpr (kEq) {
+            *e++ = '=';
+            e = PutQuoted(e, v, hasQuotes, false);
+        }
+    }
+    *c++ = ',';
+    if constexpr (kEq) *e++ = ',';
+}
+
+#ifdef MIROTABA_RENDER_SSE2
+
+template <bool kEq>
+void RecordRenderer::RenderByPlan(std::string_view record) {
+    Record r = Prepare(record, kEq);
+    // The commas and quotes of the record, a bit a byte: a field holding one is quoted and goes
+    // field by field.
+    {
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        const size_t chunks = (planWidth_ + 15) / 16;
+        // Sized by the records that come (a layout may promise more than any record holds).
+        if (marks_.size() < chunks + 4) marks_.resize(chunks + 4);
+        uint16_t* const marks = marks_.data();
+        for (size_t k = 0; k < chunks; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bytes + 16 * k));
+            marks[k] = static_cast<uint16_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote))));
+        }
+    }
+    const char* const marks = reinterpret_cast<const char*>(marks_.data());
+    const bool rightTrim = settings_.RightTrim;
+    const bool comma2Period = settings_.Comma2Period;
+    char* const csvStart = csv_.data();
+    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* c = csvStart;
+    char* e = eqStart;
+    const char* const bytes = r.bytes;
+    for (const Step& s : plan_) {
+        const char* const raw = bytes + s.from;
+        const size_t w = s.width;
+        char* const piece = c;
+        // Planned fields are at most 32 bytes: their bits lie in one 64-bit word.
+        // done: both lines are written; bare: the CSV piece is written, the EQ value is that piece.
+        bool done = false;
+        bool bare = false;
+        const bool marked = (Load64(marks + s.from / 8) & s.marks) != 0;
+        if (s.kind == kBytes) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
+            const uint64_t inValue = s.marks >> s.shift;
+            auto mask = [&](char b) {
+                const __m128i k = _mm_set1_epi8(b);
+                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
+                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
+                return (l | h << 16) & inValue;
+            };
+            // A value with a quote goes field by field (its quotes are doubled).
+            if (!marked || mask('"') == 0) {
+                size_t n = w;
+                if (rightTrim && IsBlankEnd(raw[w - 1])) n = CleanByMasks(mask, w, raw[0], false, true).end;
+                if (!marked) {
+                    c = Put32(c, raw, n);
+                    bare = true;
+                } else {
+                    // A value with a comma is quoted; in the EQ line without the equals sign, or
+                    // after one with its commas as periods.
+                    *c++ = '"';
+                    c = Put32(c, raw, n);
+                    *c++ = '"';
+                    *c++ = ',';
+                    if constexpr (kEq) {
+                        if (comma2Period) {
+                            const __m128i comma = _mm_set1_epi8(',');
+                            const __m128i period = _mm_set1_epi8('.');
+                            const __m128i l = _mm_cmpeq_epi8(low, comma);
+                            const __m128i h = _mm_cmpeq_epi8(high, comma);
+                            std::memcpy(e, "=\"", 2);
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 2),
+                                             _mm_or_si128(_mm_andnot_si128(l, low), _mm_and_si128(l, period)));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 18),
+                                             _mm_or_si128(_mm_andnot_si128(h, high), _mm_and_si128(h, period)));
+                            e += 2 + n;
+                        } else {
+                            *e++ = '"';
+                            e = Put32(e, raw, n);
+                        }
+                        std::memcpy(e, "\",", 2);
+                        e += 2;
+                    }
+                    done = true;
+                }
+            }
+        } else if (s.kind != kByField && !marked) {
+            switch (s.kind) {
+                case kDigits: {
+                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
+                    const char first = raw[0];
+                    const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+                    const size_t z = LeadingZeros32(raw + sign, w - sign);
+                    const size_t after = sign + z;
+                    const size_t start = sign + ZerosGone(z, after == w ? '.' : raw[after]);
+                    *c = '-';
+                    c += first == '-' ? 1 : 0;
+                    c = Put32(c, raw + start, w - start);
+                    bare = true;
+                    break;
+                }
+                case kDecimal: {
+                    // The period goes in front of the last `decimals` bytes, or in front of the
+                    // whole value when it has no more bytes than that.
+                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
+                    const size_t point = s.point;
+                    size_t start = 0;
+                    bool minus = false;
+                    if (s.trimZeros && point > 0) {
+                        const char first = raw[0];
+                        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
+                        minus = first == '-';
+                        const size_t z = LeadingZeros16(raw + sign, point - sign);
+                        const size_t after = sign + z;
+                        start = sign + ZerosGone(z, after == point ? '.' : raw[after]);
+                    }
+                    *c = '-';
+                    c += minus ? 1 : 0;
+                    c = Put16(c, raw + start, point - start);
+                    *c++ = '.';
+                    c = Put16(c, raw + point, w - point);
+                    bare = true;
+                    break;
+                }
+                case kZonedNumber: {
+                    // The sign byte carries the last digit, and a minus goes in front; the value
+                    // then ends in a digit, which no trimming takes off.
+                    const unsigned code = kZoned[static_cast<unsigned char>(raw[w - 1])];
+                    if (code == 0) break;
+                    const size_t point = s.point;
+                    size_t start = 0;
+                    if (s.trimZeros) {
+                        // A sign byte in front would be taken for the value's sign.
+                        if (point > 0 && (raw[0] == '-' || raw[0] == '+')) break;
+                        const size_t z = LeadingZeros16(raw, point < w ? point : w - 1);
+                        start = ZerosGone(z, z == point ? '.' : raw[z]);
+                    }
+                    *c = '-';
+                    c += (code & kMinus) != 0 ? 1 : 0;
+                    if (point < w) {
+                        c = Put16(c, raw + start, point - start);
+                        *c++ = '.';
+                        c = Put16(c, raw + point, w - 1 - point);
+                    } else {
+                        c = Put16(c, raw + start, w - 1 - start);
+                    }
+                    *c++ = static_cast<char>(code & 0xFF);
+                    bare = true;
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        if (bare) {
+            // The EQ value is the CSV piece in quotes after an equals sign.
+            if constexpr (kEq) {
+                const size_t n = static_cast<size_t>(c - piece);
+                std::memcpy(e, "=\"", 2);
+                e = Put32(e + 2, piece, n);
+                std::memcpy(e, "\",", 2);
+                e += 2;
+            }
+            *c++ = ',';
+        } else if (!done) {
+            // Through copies: c and e stay in registers for the planned fields.
+            char* fieldCsv = c;
+            char* fieldEq = e;
+            PutField<kEq>(fields_[static_cast<size_t>(&s - plan_.data())], s.from, w, r, fieldCsv, fieldEq);
+            c = fieldCsv;
+            e = fieldEq;
+        }
+    }
+    // The fields are joined by commas: the one after the last goes.
+    --c;
+    if constexpr (kEq) --e;
+    csvLength_ = static_cast<size_t>(c - csvStart);
+    eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+#else
+
+template <bool kEq>
+void RecordRenderer::RenderByPlan(std::string_view record) {
+    Render<kEq>(record);
+}
+
+#endif
+
 void RecordRenderer::RenderRecordFields(std::string_view record) {
+    const bool byPlan = !plan_.empty() && !fieldByField_ && record.size() >= planWidth_;
     if (withEq_) {
-        Render<true>(record);
+        if (byPlan) {
+            RenderByPlan<true>(record);
+        } else {
+            Render<true>(record);
+        }
+    } else if (byPlan) {
+        RenderByPlan<false>(record);
     } else {
         Render<false>(record);
     }

@@ -2,6 +2,7 @@
 // Field values and CSV rendering: one converted record into one CSV line and one EQ line.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,14 @@ std::string CommaToPeriod(std::string_view value);
 // settings are taken when it is made: later changes to the table or the settings do not reach it.
 // Each value's characters are written in their order, once in each line (what the stand-ins of
 // raw EBCDIC records rely on).
+//
+// When it is made, the fields are also compiled into a record plan: each field's place in the
+// record and what its value can need (a trailing blank run, leading zeros, a sign byte, a
+// period), so that a record as long as the layout is written field after field with fixed
+// offsets, its commas and quotes found in one pass over the record, and each EQ value copied
+// from the CSV line's piece. A field whose value in this record needs more (a comma or quote, a
+// sign in its first byte, a byte the plan does not know) takes the field-by-field path, which
+// also renders records shorter than the layout and the settings the plan does not cover.
 class RecordRenderer {
   public:
     // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
@@ -39,10 +48,23 @@ class RecordRenderer {
     void RenderRecordFields(std::string_view record);
     std::string_view Csv() const { return std::string_view(csv_.data(), csvLength_); }
     std::string_view Eq() const { return std::string_view(eq_.data(), eqLength_); }
+    // With on, every record takes the field-by-field path (the record plan's reference); the
+    // lines are the same either way.
+    void SetFieldByField(bool on) { fieldByField_ = on; }
+    // Whether records as long as the layout are written by the record plan.
+    bool HasRecordPlan() const { return !plan_.empty(); }
 
   private:
+    struct Record;
+    struct Field;
     template <bool kEq>
     void Render(std::string_view record);
+    template <bool kEq>
+    void RenderByPlan(std::string_view record);
+    template <bool kEq>
+    void PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e);
+    // Sizes the lines and the work buffer for a record and copies it there.
+    Record Prepare(std::string_view record, bool eq);
     struct Field {
         size_t width;     // bytes taken from the record
         size_t decimals;  // digits behind the inserted period (0: no period)
@@ -50,7 +72,22 @@ class RecordRenderer {
         bool trimZeros;   // leading zeros and a plus sign are taken off
         SignPlace sign;   // of a zoned number: where its sign is
     };
+    // One field of the record plan; kind says which of the plan's ways writes it.
+    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions).
+    struct Step {
+        uint64_t marks;  // the bits of the field's bytes in the word of marks at from / 8
+        uint32_t from;   // the field's first byte in the record
+        uint32_t width;
+        uint32_t point;  // where the period goes in the value (width: no period)
+        uint8_t kind;
+        uint8_t shift;  // from % 8
+        bool trimZeros;
+    };
     std::vector<Field> fields_;
+    std::vector<Step> plan_;      // empty: every record goes field by field
+    size_t planWidth_ = 0;        // the bytes the layout's fields take
+    std::vector<uint16_t> marks_; // per 16 bytes of the record: its commas and quotes
+    bool fieldByField_ = false;
     Settings settings_;
     bool withEq_;
     bool lineBreaks_;

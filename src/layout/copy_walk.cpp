@@ -296,7 +296,7 @@ int64_t ListBytes(std::string_view list) {
     ParseLayout(quiet.model, table, true);
     if (table.LayoutError) return -1;
     int64_t bytes = 0;
-    for (size_t i = 0; i < table.FieldCount(); ++i) bytes += StoredBytes(table.entries[i]);
+    for (size_t i = 0, count = table.FieldCount(); i < count; ++i) bytes += StoredBytes(table.entries[i]);
     return bytes;
 }
 

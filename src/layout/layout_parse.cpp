@@ -208,6 +208,10 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp) {
 }
 
 void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const std::vector<std::string>& names) {
+    RefuseBinaryInTextTransfer(window, table, FieldNamesSource([&names] { return names; }));
+}
+
+void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const FieldNamesSource& names) {
     if (table.LayoutError) return;
     const TextPane& pane = window.Memo1;
     const int lineCount = std::min(pane.Count(), static_cast<int>(table.entries.size()));
@@ -225,7 +229,7 @@ void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const st
             table.LayoutError = true;
             table.LayoutErrorLine = i;
             table.BinaryInTextTransfer = true;
-            window.ShowMessage(BinaryInTextMessage(names, i, std::string(line)));
+            window.ShowMessage(BinaryInTextMessage(names(), i, std::string(line)));
             return;
         }
         lineStart += static_cast<int64_t>(line.size()) + 2;

@@ -1,6 +1,7 @@
 #pragma once
 // The layout parse: the lines of the layout pane into the field table and the kanji span table.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,9 @@ void ParseLayout(WindowModel& window, FieldTable& table, bool binaryComp = false
 // BinaryInTextTransfer. A first marker of another kind keeps its own message only.
 void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table,
                                 const std::vector<std::string>& names = {});
+// The same, with the names made only when the message needs them (a layout of millions of
+// lines would otherwise get as many names for nothing).
+using FieldNamesSource = std::function<std::vector<std::string>()>;
+void RefuseBinaryInTextTransfer(WindowModel& window, FieldTable& table, const FieldNamesSource& names);
 
 }  // namespace mirotaba

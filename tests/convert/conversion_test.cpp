@@ -270,6 +270,28 @@ TEST(ConversionRun, LengthMismatchAllowedWithoutAQuestion) {
     EXPECT_EQ(ReadFile(scene.dir.File("D-SJIS.csv")), "AB\r\n");
 }
 
+// A layout of very many fields: the work for each field must not grow with their number (a
+// count of the fields taken again for every field made 300,000 of them run for minutes).
+TEST(ConversionRun, LayoutOfManyFieldsConverts) {
+    constexpr size_t kFields = 300000;
+    Scene scene;
+    scene.Layout(std::vector<std::string>(kFields, "X1"));
+    std::string record(kFields, 'A');
+    for (size_t i = 0; i < kFields; i += 7) record[i] = 'b';
+    const std::string path = scene.Data("D.txt", record + "\r\n");
+    scene.Convert(path);
+
+    EXPECT_TRUE(scene.RunMessages().empty());
+    std::string csv;
+    csv.reserve(2 * kFields + 1);
+    for (size_t i = 0; i < kFields; ++i) {
+        csv += record[i];
+        csv += i + 1 < kFields ? ',' : '\r';
+    }
+    csv += '\n';
+    EXPECT_TRUE(ReadFile(scene.dir.File("D-SJIS.csv")) == csv);
+}
+
 TEST(ConversionRun, RecordsWithFfAreSkippedButCounted) {
     Scene scene;
     scene.Layout({"X2", "X4"});

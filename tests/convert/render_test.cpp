@@ -57,6 +57,13 @@ TEST_P(Render, CsvAndEqLines) {
     EXPECT_EQ(csv, c.csv);
     EXPECT_EQ(eq, c.eq);
 
+    // The field-by-field path, the record plan's reference, gives the same lines.
+    RecordRenderer byField(table, MakeSettings(c.options));
+    byField.SetFieldByField(true);
+    byField.RenderRecordFields(c.record);
+    EXPECT_EQ(byField.Csv(), c.csv);
+    EXPECT_EQ(byField.Eq(), c.eq);
+
     // Without the EQ file the CSV line is the same and no EQ line is written.
     RecordRenderer csvOnly(table, MakeSettings(c.options), false);
     csvOnly.RenderRecordFields(c.record);
@@ -192,6 +199,74 @@ INSTANTIATE_TEST_SUITE_P(
                    "-123,04.5,7?",
                    "=\"-123\",=\"04.5\",=\"7?\""}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
+// The record plan against the field-by-field path: layouts of every kind of field the plan writes
+// (and fields it leaves to the field-by-field path beside them), records made of the bytes that
+// decide a value's shape (zeros, signs, periods, blanks, wide blanks, sign bytes, commas, quotes),
+// every combination of the CSV settings, with and without the EQ line.
+TEST(RecordPlan, SameLinesAsFieldByField) {
+    const std::string alphabet = std::string("01+-. \x81\x40{J,\"a");
+    const std::vector<std::vector<std::string>> layouts = {
+        {"X3"},   {"3"},      {"S3"},     {"S3.1"}, {"3.1"},  {"S3.3"},         {"S2.3"}, {"2.3"},
+        {"S3C3"}, {"S2.1C3"}, {"S3LS"},   {"1", "1", "1"},    {"S1", "X1", "1.1"},
+        {"X2", "S3.1", "4", "N2", "X33", "2.1", "S17", "S2L", "5"},
+        {"X16", "X32", "16", "S16", "S15.2", "16.3", "32", "S14.14", "15.15"},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (const auto& layout : layouts) {
+        const FieldTable table = Layout(layout);
+        ASSERT_FALSE(table.LayoutError) << layout[0];
+        size_t width = 0;
+        for (size_t i = 0; i < table.FieldCount(); ++i) width += static_cast<size_t>(MergedWidth(table.entries[i]));
+        // Every record of the layout's width when there are not too many, else drawn ones (with
+        // digits more often, so that long values reach their zeros and periods).
+        std::vector<std::string> records;
+        size_t all = 1;
+        for (size_t i = 0; i < width && all <= 5000; ++i) all *= alphabet.size();
+        if (all <= 5000) {
+            for (size_t k = 0; k < all; ++k) {
+                std::string r;
+                for (size_t i = 0, n = k; i < width; ++i, n /= alphabet.size()) r += alphabet[n % alphabet.size()];
+                records.push_back(r);
+            }
+        } else {
+            for (int k = 0; k < 3000; ++k) {
+                std::string r;
+                const unsigned zeros = next() % 4;
+                for (size_t i = 0; i < width; ++i) {
+                    const unsigned pick = next() % 20;
+                    r += pick < 4 + zeros ? '0' : pick < 10 ? static_cast<char>('1' + pick % 9)
+                                                            : alphabet[next() % alphabet.size()];
+                }
+                records.push_back(r);
+            }
+        }
+        records.push_back(std::string(width, '0') + "12,");  // longer than the layout
+        for (unsigned options = 0; options < 16; ++options) {
+            const Settings settings = MakeSettings(options);
+            RecordRenderer plan(table, settings);
+            RecordRenderer csvOnly(table, settings, false);
+            RecordRenderer byField(table, settings);
+            byField.SetFieldByField(true);
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__) && defined(__GNUC__)
+            // Built where the plan's vector code is (elsewhere every record goes field by field).
+            EXPECT_EQ(plan.HasRecordPlan(), (options & kAllQuote) == 0 && layout[0] != "S3LS") << layout[0];
+#endif
+            for (const std::string& record : records) {
+                plan.RenderRecordFields(record);
+                byField.RenderRecordFields(record);
+                csvOnly.RenderRecordFields(record);
+                ASSERT_EQ(plan.Csv(), byField.Csv()) << layout[0] << " options " << options << " record " << record;
+                ASSERT_EQ(plan.Eq(), byField.Eq()) << layout[0] << " options " << options << " record " << record;
+                ASSERT_EQ(csvOnly.Csv(), byField.Csv()) << layout[0] << " options " << options << " record " << record;
+            }
+        }
+    }
+}
 
 // Every sign byte gives its digit; the second row also a minus sign.
 TEST(ZonedSign, AllTwentySignBytes) {

@@ -188,6 +188,21 @@ std::vector<FaultCase> Cases() {
          "",
          "Write error on \"{dir}D-SJIS.csv\". Disk full.",
          CommandCutShort},
+        // Memory that runs out once the temporaries are there: they go, the earlier outputs stay.
+        {"conversion_out_of_memory_keeps_earlier_outputs",
+         [](Scene& s) {
+             ConversionScene(s);
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) s.Put(name, "old");
+         },
+         {Op::Write, "/D-SJIS.csv", 1, kOutOfMemory},
+         Command(&TForm1::Open1Click),
+         "",
+         "Cannot allocate memory.",
+         [](Scene& s) {
+             for (const char* name : {"SJIS-D.txt", "D-SJIS.csv", "EQ-D-SJIS.csv"}) {
+                 EXPECT_EQ(ReadFile(s.File(name)), "old") << name;
+             }
+         }},
         {"conversion_disk_full_keeps_earlier_outputs",
          [](Scene& s) {
              ConversionScene(s);

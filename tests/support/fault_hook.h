@@ -4,6 +4,7 @@
 // that end with a given text, from its n-th time on (a disk that is full stays full).
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,10 @@ class ScopedFaultHook {
     ScopedFaultHook(const ScopedFaultHook&) = delete;
     ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
 };
+
+// A fault code that makes the operation run out of memory (std::bad_alloc) instead of failing
+// with an errno value.
+constexpr int kOutOfMemory = -1;
 
 struct Fault {
     // A constructor rather than member initializers: GCC 12 at -O3 warns wrongly about the string
@@ -53,6 +58,7 @@ class InjectedFault {
         }
         if (!match || ++seen_ < fault_.nth) return 0;
         ++struck_;
+        if (fault_.code == kOutOfMemory) throw std::bad_alloc();
         return fault_.code;
     }
 
