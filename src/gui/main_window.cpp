@@ -4,11 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -20,8 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -127,8 +128,10 @@ Edit* MakePane(QWidget* parent, const QString& name, int fontPixels) {
 
 // The program's names are UTF-8 on every system (on Windows too, where the file layer makes
 // the wide calls), not the 8-bit code page QFile::encodeName would give there.
+// A path from Qt (a dropped file's URL, a file dialog) as the system spells it: on Windows with
+// backslashes, as the program's messages and stored folders have them.
 std::string NativePath(const QString& path) {
-    return path.toUtf8().toStdString();
+    return QDir::toNativeSeparators(path).toUtf8().toStdString();
 }
 
 }  // namespace

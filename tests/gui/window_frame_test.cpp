@@ -19,7 +19,8 @@ QRect StoredBounds(const TempDir& dir) {
 }
 
 // Starts the window, lets the platform frame it, and closes it again.
-QRect StartAndClose(const TempDir& dir, const QSize& resizeTo = QSize()) {
+// With resizeTo, the window is resized to it and its outer bounds then go to resized.
+QRect StartAndClose(const TempDir& dir, const QSize& resizeTo = QSize(), QRect* resized = nullptr) {
     auto window = OpenWindow(dir);
     if (!QTest::qWaitForWindowExposed(window.get())) return QRect();
     QTest::qWait(20);
@@ -27,6 +28,7 @@ QRect StartAndClose(const TempDir& dir, const QSize& resizeTo = QSize()) {
     if (resizeTo.isValid()) {
         window->resize(resizeTo);
         QTest::qWait(20);
+        if (resized) *resized = window->frameGeometry();
     }
     window->close();
     return shown;
@@ -71,9 +73,12 @@ void WindowFrameTest::restartsGiveBackTheSameWindow() {
 void WindowFrameTest::resizedWindowComesBackAsLeft() {
     TempDir dir;
     WriteFile(dir.File("mirotaba.ini"), "[Window]\r\nTop=40\r\nLeft=30\r\nHeight=600\r\nWidth=800\r\n");
-    StartAndClose(dir, QSize(640, 400));
+    QRect resized;
+    StartAndClose(dir, QSize(640, 400), &resized);
+    // The frame's own size is the platform's (2 pixels a side off screen on Linux, none on Windows).
+    QVERIFY(resized.width() >= 640 && resized.height() >= 400);
     const QRect stored = StoredBounds(dir);
-    QCOMPARE(stored, QRect(30, 40, 644, 404));
+    QCOMPARE(stored, QRect(30, 40, resized.width(), resized.height()));
     QCOMPARE(StartAndClose(dir), stored);
     QCOMPARE(StoredBounds(dir), stored);
 }
