@@ -2,7 +2,8 @@
 # The Windows zip (target windows-dist of the windows-cross build, made with the static Qt for
 # Windows) in a fresh Wine prefix, as a new user's machine would meet it:
 # - every DLL that mirotaba.exe and mirotaba-cli.exe import is one of Windows' own (found in the
-#   fresh prefix's system folder): nothing has to stand beside them;
+#   fresh prefix's system folder, or an API set such as api-ms-win-core-winrt-l1-1-0, which the
+#   system maps to its own DLLs): nothing has to stand beside them;
 # - mirotaba-cli.exe from the zip converts the zip's sample to the Linux bytes (tests/data/examples/);
 # - mirotaba.exe from the zip opens its window (the windows platform, on a virtual display);
 # - the window's sample test (sample_tests.exe: the samples dropped on the window convert to the
@@ -43,6 +44,9 @@ wineboot -i </dev/null >/dev/null 2>&1
 system32=$WINEPREFIX/drive_c/windows/system32
 for exe in mirotaba.exe mirotaba-cli.exe; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$dist/$exe" | sed -n 's/^\s*DLL Name: //p'); do
+    # api-ms-win-… names are API sets, no files: the system's loader maps them to its own DLLs
+    # (Windows 8 and later; Wine as well). That they load shows when the programs start below.
+    [[ "${dll,,}" != api-ms-win-* ]] || continue
     if [[ ! -e "$system32/${dll,,}" && ! -e "$system32/$dll" ]]; then
       echo "test-windows-dist.sh: $exe imports $dll, which a fresh Windows does not have" >&2
       exit 1
