@@ -76,7 +76,11 @@ echo "windows-dist: the zip's mirotaba-cli.exe converts its sample to the Linux 
 }
 echo "windows-dist: the window converts the samples to the Linux bytes in a fresh prefix"
 
-# mirotaba.exe from the zip opens its window on a virtual display.
+# mirotaba.exe from the zip opens its window on a virtual display. The Wine server of the steps
+# before (and the desktop it started without a display) is ended first: a program started while it
+# still runs joins it and draws nowhere.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
