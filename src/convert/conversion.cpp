@@ -325,6 +325,16 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
     if (rawMessages != nullptr) rawMessages->SetBeforeShow([&writer] { writer.Settle(); });
     // The characters of a record's stand-ins go to the outputs only when they are UTF-8.
     const bool standInsNeeded = plan.utf8;
+    // The kanji spans' bytes in a record of the first record's length (nearly every record, and
+    // every one under SameLengthOnly), worked out once; from the last span to the first, as
+    // ConvertSpans goes.
+    const bool kanjiAsJis = reader.KanjiAsJis();
+    std::vector<std::pair<size_t, size_t>> firstSpans;
+    for (size_t k = table.spans.size(); k-- > 0;) {
+        size_t begin = 0;
+        size_t end = 0;
+        if (SpanBytes(table.spans[k], firstLength, begin, end)) firstSpans.emplace_back(begin, end - begin);
+    }
     std::string listing;
     uint64_t lines = 0;
     uint64_t count = 0;
@@ -346,7 +356,13 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
             const bool list = listed < settings.DisplayLineNum;
             if (list && settings.ShowKanjiStr)
                 WrappedSpans(std::string_view(record, length), table.spans, listing);
-            if (reader.KanjiAsJis()) ConvertSpans(record, length, table.spans, gaiji.get());
+            if (kanjiAsJis) {
+                if (gaiji == nullptr && length == firstLength) {
+                    for (const auto& [begin, bytes] : firstSpans) nkf::ConvertSpanInPlace(record + begin, bytes);
+                } else {
+                    ConvertSpans(record, length, table.spans, gaiji.get());
+                }
+            }
             const std::string_view converted(record, length);
             if (!list) {
                 writer.Write(converted, standInsNeeded ? reader.StandIns() : nullptr);

@@ -1,6 +1,7 @@
 #include "convert/ebcdic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -883,12 +884,22 @@ InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize) {
     if (firstEnd == std::string_view::npos) {
         // A raw copy: EBCDIC blanks, letters and digits, hardly an ASCII blank or digit (which are
         // control codes in EBCDIC).
+        static const std::array<unsigned char, 256> kinds = [] {
+            std::array<unsigned char, 256> table{};
+            for (unsigned b = 0; b < 256; ++b) {
+                const auto byte = static_cast<unsigned char>(b);
+                if (byte == 0x40 || byte == kShiftOut || byte == kShiftIn || IsEbcdicLetterOrDigit(byte))
+                    table[b] |= 1;
+                if (byte == 0x20 || (byte >= 0x30 && byte <= 0x39)) table[b] |= 2;
+            }
+            return table;
+        }();
         size_t ebcdic = 0;
         size_t ascii = 0;
         for (const char c : sample) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b == 0x40 || b == kShiftOut || b == kShiftIn || IsEbcdicLetterOrDigit(b)) ++ebcdic;
-            if (b == 0x20 || (b >= 0x30 && b <= 0x39)) ++ascii;
+            const unsigned kind = kinds[static_cast<unsigned char>(c)];
+            ebcdic += kind & 1;
+            ascii += kind >> 1;
         }
         return ebcdic * 10 >= sample.size() * 3 && ebcdic > 4 * ascii ? InputKind::Ebcdic : InputKind::Unclear;
     }
@@ -902,10 +913,12 @@ InputKind JudgeInputKind(std::string_view sample, uint64_t fileSize) {
         grid = sample[at] == '\r' && sample[at + 1] == '\n';
     }
     if (grid) return InputKind::TextTransfer;
+    // Counted without a branch a byte (the compiler makes it a vector loop): 64 KiB of a text
+    // transfer whose packed bytes break its grid are judged at every start.
     size_t printable = 0;
     for (const char c : sample) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 0x20 && b <= 0x7E) || b == '\r' || b == '\n') ++printable;
+        printable += (static_cast<unsigned char>(b - 0x20) < 0x5F) | (b == '\r') | (b == '\n');
     }
     return printable * 10 >= sample.size() * 9 ? InputKind::MostlyAscii : InputKind::Unclear;
 }

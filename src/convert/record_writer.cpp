@@ -1,6 +1,7 @@
 #include "convert/record_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifndef _WIN32
 #include <csignal>
@@ -31,13 +32,25 @@ std::string_view TextLineWithBreaks(std::string_view record, std::string& copy) 
 
 // Records one after the other, each with the characters of its stand-ins.
 struct RecordWriter::Block {
-    std::string bytes;
+    std::vector<char> bytes;  // the records, in bytes[0, used)
+    size_t used = 0;
     std::vector<size_t> ends;
     std::vector<std::string_view> standIns;
     std::vector<size_t> standInEnds;
 
+    Block() {
+        bytes.resize(kBlockBytes);
+        ends.reserve(kBlockRecords);
+        standInEnds.reserve(kBlockRecords);
+    }
+    // A block goes over once it holds kBlockBytes: only a longer record makes it grow.
+    void Append(std::string_view record) {
+        if (bytes.size() - used < record.size()) bytes.resize(std::max(2 * bytes.size(), used + record.size()));
+        std::memcpy(bytes.data() + used, record.data(), record.size());
+        used += record.size();
+    }
     void Clear() {
-        bytes.clear();
+        used = 0;
         ends.clear();
         standIns.clear();
         standInEnds.clear();
@@ -96,11 +109,11 @@ void RecordWriter::WriteHeaderRow(std::string_view row) {
 
 void RecordWriter::Hand(std::string_view record, const std::vector<std::string_view>* standIns) {
     Block& block = *filling_;
-    block.bytes.append(record);
-    block.ends.push_back(block.bytes.size());
+    block.Append(record);
+    block.ends.push_back(block.used);
     if (standIns != nullptr) block.standIns.insert(block.standIns.end(), standIns->begin(), standIns->end());
     block.standInEnds.push_back(block.standIns.size());
-    if (block.ends.size() >= kBlockRecords || block.bytes.size() >= kBlockBytes) Pass();
+    if (block.ends.size() >= kBlockRecords || block.used >= kBlockBytes) Pass();
 }
 
 void RecordWriter::Pass() {
