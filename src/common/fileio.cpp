@@ -643,6 +643,12 @@ void OutputFile::WriteThrough(std::string_view data) {
     used_ += data.size();
 }
 
+char* OutputFile::RoomAfterFlush(size_t n) {
+    if (n > capacity_) return nullptr;
+    FlushBuffer();
+    return buffer_.get();
+}
+
 void OutputFile::FlushBuffer() {
     const size_t used = used_;
     used_ = 0;

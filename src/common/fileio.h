@@ -92,6 +92,16 @@ public:
         Write(line);
         Write("\r\n");
     }
+    // Room for at most n bytes behind those written, to be written in place and then kept with
+    // Advance (the bytes are the same as those of a Write); the buffered bytes are written out
+    // first when the room is not free. Null when n bytes do not fit in the buffer at all: then
+    // Write.
+    char* Room(size_t n) {
+        if (n <= capacity_ - used_) return buffer_.get() + used_;
+        return RoomAfterFlush(n);
+    }
+    // Keeps n bytes written at Room (n at most what Room was asked for).
+    void Advance(size_t n) { used_ += n; }
     void Flush();
     void Sync();   // the written bytes on disk (best effort)
     void Close();  // flushes; throws FileError on failure
@@ -105,6 +115,7 @@ private:
     // Creates a new file at diskPath (which must not exist yet) for the name path.
     int TryCreateAt(const std::string& path, const std::string& diskPath);
     void WriteThrough(std::string_view data);
+    char* RoomAfterFlush(size_t n);
     void FlushBuffer();
     void FlushData(const char* data, size_t size);
     int fd_ = -1;

@@ -488,6 +488,34 @@ TEST(OutputSet, FileSizeLimitIsAWriteError) {
 
 // Two names are one file when they reach one file after following links, whether it exists yet
 // or not.
+// Bytes written in place (Room, then Advance) are the bytes Write gives, whatever the buffer
+// holds when the room is asked for: lines of many lengths run over the 1 MiB buffer's end several
+// times; a room larger than the buffer is refused and the bytes go by Write.
+TEST(OutputFile, RoomInTheBufferGivesWhatWriteGives) {
+    TempDir dir;
+    std::string expected;
+    {
+        io::OutputFile out(dir.File("room.txt"));
+        for (size_t k = 0; expected.size() < (3u << 20) + 12345; ++k) {
+            const std::string line(k * 7919 % 5000, static_cast<char>('a' + k % 26));
+            if (k % 3 == 0) {
+                out.WriteLine(line);
+            } else {
+                // More room asked for than is used, as a renderer asks for a line's bound.
+                char* room = out.Room(line.size() + 2 + 64);
+                ASSERT_NE(room, nullptr);
+                std::memcpy(room, line.data(), line.size());
+                std::memcpy(room + line.size(), "\r\n", 2);
+                out.Advance(line.size() + 2);
+            }
+            expected += line + "\r\n";
+        }
+        EXPECT_EQ(out.Room((1u << 20) + 1), nullptr);
+        out.Close();
+    }
+    EXPECT_EQ(ReadFile(dir.File("room.txt")), expected);
+}
+
 TEST(SameFile, ComparesWhatTheNamesReach) {
     TempDir dir;
     WriteFile(dir.File("a.txt"), "a");
