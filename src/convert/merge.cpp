@@ -217,62 +217,89 @@ inline void CopyRun(char* out, const char* from, size_t n) {
 // record goes byte by byte (MergeRecord), as every record does with byteByByte.
 class RecordMerger {
   public:
-    RecordMerger(const std::vector<FieldEntry>& fields, bool byteByByte)
-        : fields_(fields), byteByByte_(byteByByte) {
+    RecordMerger(const std::vector<FieldEntry>& fields, bool byteByByte) : fields_(fields) {
+        for (const FieldEntry& field : fields_) {
+            if (field.FieldComp == -1) {
+                binaryBytes_ += static_cast<size_t>(field.FieldLength);
+            } else if (field.FieldComp == 3) {
+                const auto bytes = static_cast<size_t>(PackedBytes(field.FieldLength));
+                binaryBytes_ += bytes;
+                packedBytes_ += bytes;
+            }
+            // Other COMP kinds take nothing from either file and give nothing.
+            if (field.FieldComp == -1 || field.FieldComp == 3) mergedBytes_ += static_cast<size_t>(MergedWidth(field));
+        }
+        textMost_ = binaryBytes_ + packedBytes_ + 2;
+        // The buffers hold whole records only when they fit; larger layouts go byte by byte. The
+        // places in a record that fits the buffer fit 32 bits.
+        atOnce_ = !byteByByte && textMost_ <= kReadBuffer;
+        if (!atOnce_) return;
+        uint32_t at = 0;   // in the binary record
+        uint32_t out = 0;  // in the merged line
         for (size_t i = 0; i < fields_.size(); ++i) {
             const FieldEntry& field = fields_[i];
-            const auto length = static_cast<size_t>(field.FieldLength);
             if (field.FieldComp == -1) {
-                if (!copies_.empty() && copies_.back().at + copies_.back().bytes == binaryBytes_ &&
-                    copies_.back().out + copies_.back().bytes == mergedBytes_) {
+                const auto length = static_cast<uint32_t>(field.FieldLength);
+                if (!copies_.empty() && copies_.back().at + copies_.back().bytes == at &&
+                    copies_.back().out + copies_.back().bytes == out) {
                     copies_.back().bytes += length;
                 } else {
-                    copies_.push_back(Copy{binaryBytes_, mergedBytes_, length});
+                    copies_.push_back(Copy{at, out, length});
                 }
-                binaryBytes_ += length;
-                mergedBytes_ += length;
+                at += length;
+                out += length;
             } else if (field.FieldComp == 3) {
                 // n digits in (n + 2) div 2 bytes, the sign in the low half of the last byte,
                 // which goes in front; with an even n the high half of the first byte is a
                 // filler, whose place (the sign's) the sign takes afterwards.
-                const auto bytes = static_cast<size_t>(PackedBytes(field.FieldLength));
-                const size_t pairsAt = mergedBytes_ + (field.FieldLength % 2 == 0 ? 0 : 1);
-                packs_.push_back(Pack{binaryBytes_, mergedBytes_, pairsAt, bytes, i, copies_.size()});
+                const auto bytes = static_cast<uint32_t>(PackedBytes(field.FieldLength));
+                const uint32_t pairsAt = out + (field.FieldLength % 2 == 0 ? 0 : 1);
+                const uint32_t last = bytes - 1;
+                packs_.push_back(Pack{at, pairsAt, last, at + last, pairsAt + 2 * last, out,
+                                      static_cast<uint32_t>(copies_.size()), i});
                 // The field's bytes among the 8-byte words looked at for 0x15.
-                for (size_t k = 0; k < bytes;) {
-                    const size_t at = binaryBytes_ + k;
-                    if (!x15Words_.empty() && at < x15Words_.back().at + 8) {
-                        const size_t n = std::min(bytes - k, x15Words_.back().at + 8 - at);
-                        const size_t from = at - x15Words_.back().at;
-                        x15Words_.back().mask |= FirstBytesMask(from + n) & ~FirstBytesMask(from);
+                for (uint32_t k = 0; k < bytes;) {
+                    const uint32_t from = at + k;
+                    if (!x15Words_.empty() && from < x15Words_.back().at + 8) {
+                        const uint32_t n = std::min(bytes - k, x15Words_.back().at + 8 - from);
+                        const uint32_t inWord = from - x15Words_.back().at;
+                        x15Words_.back().mask |= FirstBytesMask(inWord + n) & ~FirstBytesMask(inWord);
                         k += n;
                     } else {
-                        const size_t n = std::min<size_t>(bytes - k, 8);
-                        x15Words_.push_back(Word{at, FirstBytesMask(n)});
+                        const uint32_t n = std::min<uint32_t>(bytes - k, 8);
+                        x15Words_.push_back(Word{from, FirstBytesMask(n)});
                         k += n;
                     }
                 }
-                binaryBytes_ += bytes;
-                packedBytes_ += bytes;
-                mergedBytes_ += static_cast<size_t>(MergedWidth(field));
+                at += bytes;
+                out += static_cast<uint32_t>(MergedWidth(field));
             }
-            // Other COMP kinds take nothing from either file and give nothing.
         }
-        textMost_ = binaryBytes_ + packedBytes_ + 2;
+        // A record without 0x15: short runs as 16-byte moves, each writing up to 15 bytes past
+        // its run (into the places of the runs and fields behind it, written later), then long
+        // runs and the packed fields, which write their places alone.
+        for (const Copy& copy : copies_) {
+            if (copy.bytes <= kShortRun) {
+                for (uint32_t k = 0; k < copy.bytes; k += kSlack) moves_.push_back(Move{copy.at + k, copy.out + k});
+            } else {
+                longCopies_.push_back(copy);
+            }
+        }
         for (int b = 0; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
             high_[byte] = PackedHighDigit(byte);
             low_[byte] = PackedLowDigit(byte);
             digitPairs_[byte] = {high_[byte], low_[byte]};
         }
-        // The buffers hold whole records only when they fit; larger layouts go byte by byte.
         // The line has room for the CR LF and for the moves that write past a field.
-        if (binaryBytes_ <= kReadBuffer) line_.resize(mergedBytes_ + 2 + kSlack);
+        line_.resize(mergedBytes_ + 2 + kSlack);
     }
 
     // Merges the next record; the merged line, with its CR LF, is left in line.
     RecordEnd Merge(ByteReader& text, ByteReader& binary, std::string_view& line, RecordMessages& messages) {
-        if (byteByByte_ || binary.Ensure(binaryBytes_) < binaryBytes_ || text.Ensure(textMost_) < textMost_) {
+        // Both buffers are filled as far as a record needs (or they hold) first, whatever way it
+        // takes, so that the files are read the same way for every layout.
+        if (binary.Ensure(binaryBytes_) < binaryBytes_ || text.Ensure(textMost_) < textMost_ || !atOnce_) {
             const RecordEnd end = MergeRecord(fields_, text, binary, slowLine_, messages);
             if (end != RecordEnd::Partial) slowLine_ += "\r\n";
             line = slowLine_;
@@ -281,11 +308,17 @@ class RecordMerger {
         char* const out = line_.data();
         const char* const t = text.Data();
         const auto* const b = reinterpret_cast<const unsigned char*>(binary.Data());
-        uint64_t x15 = 0;
-        for (const Word& word : x15Words_) x15 |= X15Bits(b + word.at) & word.mask;
+        bool x15 = false;
+        for (const Word& word : x15Words_) {
+            if ((X15Bits(b + word.at) & word.mask) != 0) {
+                x15 = true;
+                break;
+            }
+        }
         size_t shift = 0;  // the text transfer's bytes ahead of the binary one's (CR LF for 0x15)
         if (!x15) {
-            for (const Copy& copy : copies_) CopyRun(out + copy.out, t + copy.at, copy.bytes);
+            for (const Move& move : moves_) std::memcpy(out + move.out, t + move.at, kSlack);
+            for (const Copy& copy : longCopies_) std::memcpy(out + copy.out, t + copy.at, copy.bytes);
             for (const Pack& pack : packs_) Decode(pack, b, out);
         } else {
             // Each field's line ends looked at in the order of the fields.
@@ -296,7 +329,7 @@ class RecordMerger {
                 }
                 const unsigned char* packed = b + pack.at;
                 const char* from = t + pack.at + shift;
-                for (size_t k = 0; k < pack.bytes; ++k) {
+                for (size_t k = 0; k <= pack.pairs; ++k) {
                     if (packed[k] == 0x15 && *from == '\r') {
                         // The text transfer wrote CR LF for this byte.
                         if (from[1] != '\n') messages.FieldError(pack.entry);
@@ -326,24 +359,33 @@ class RecordMerger {
     // A run of fields without COMP-3: bytes at in the text transfer's record (less the bytes
     // ahead of it) go to out in the line.
     struct Copy {
-        size_t at;
-        size_t out;
-        size_t bytes;
+        uint32_t at;
+        uint32_t out;
+        uint32_t bytes;
     };
-    // A COMP-3 field: its bytes at in the binary record, its sign at out in the line and the
-    // digit pairs of its bytes from pairsAt; entry is its field's number, copiesBefore the
-    // copies of the fields in front of it.
+    // 16 bytes at in the text transfer's record to out in the line.
+    struct Move {
+        uint32_t at;
+        uint32_t out;
+    };
+    static constexpr uint32_t kShortRun = 256;  // longer runs are copied in one
+    // A COMP-3 field: its bytes from at in the binary record, the last of them at lastAt; in
+    // the line the digit pairs of the bytes before the last from pairsAt, the last byte's digit
+    // at digitAt and its sign at signAt. entry is the field's number, copiesBefore the number
+    // of copies of the fields in front of it.
     struct Pack {
-        size_t at;
-        size_t out;
-        size_t pairsAt;
-        size_t bytes;
+        uint32_t at;
+        uint32_t pairsAt;
+        uint32_t pairs;
+        uint32_t lastAt;
+        uint32_t digitAt;
+        uint32_t signAt;
+        uint32_t copiesBefore;
         size_t entry;
-        size_t copiesBefore;
     };
     // 8 bytes at in the binary record, of which those in mask are bytes of packed fields.
     struct Word {
-        size_t at;
+        uint32_t at;
         uint64_t mask;
     };
 
@@ -352,11 +394,10 @@ class RecordMerger {
     void Decode(const Pack& pack, const unsigned char* b, char* out) const {
         const unsigned char* packed = b + pack.at;
         char* to = out + pack.pairsAt;
-        const size_t last = pack.bytes - 1;
         auto pair = [&](size_t k) { std::memcpy(to + 2 * k, digitPairs_[packed[k]].data(), 2); };
-        switch (last) {
+        switch (pack.pairs) {
             default:
-                for (size_t k = 7; k < last; ++k) pair(k);
+                for (size_t k = 7; k < pack.pairs; ++k) pair(k);
                 [[fallthrough]];
             case 7:
                 pair(6);
@@ -382,13 +423,16 @@ class RecordMerger {
             case 0:
                 break;
         }
-        to[2 * last] = high_[packed[last]];
-        out[pack.out] = low_[packed[last]];
+        const unsigned char last = b[pack.lastAt];
+        out[pack.digitAt] = high_[last];
+        out[pack.signAt] = low_[last];
     }
 
     const std::vector<FieldEntry>& fields_;
-    bool byteByByte_;
+    bool atOnce_ = false;  // records may be merged straight from the buffers
     std::vector<Copy> copies_;
+    std::vector<Move> moves_;       // the short runs
+    std::vector<Copy> longCopies_;  // the other runs
     std::vector<Pack> packs_;
     std::vector<Word> x15Words_;  // every byte of the packed fields in one of them
     size_t binaryBytes_ = 0;  // a record in the binary transfer
