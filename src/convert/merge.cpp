@@ -227,7 +227,8 @@ class RecordMerger {
                 packedBytes_ += bytes;
             }
             // Other COMP kinds take nothing from either file and give nothing.
-            if (field.FieldComp == -1 || field.FieldComp == 3) mergedBytes_ += static_cast<size_t>(MergedWidth(field));
+            if (field.FieldComp == -1 || field.FieldComp == 3)
+                mergedBytes_ += static_cast<size_t>(MergedWidth(field));
         }
         textMost_ = binaryBytes_ + packedBytes_ + 2;
         // The buffers hold whole records only when they fit; larger layouts go byte by byte. The
@@ -280,7 +281,8 @@ class RecordMerger {
         // runs and the packed fields, which write their places alone.
         for (const Copy& copy : copies_) {
             if (copy.bytes <= kShortRun) {
-                for (uint32_t k = 0; k < copy.bytes; k += kSlack) moves_.push_back(Move{copy.at + k, copy.out + k});
+                for (uint32_t k = 0; k < copy.bytes; k += kSlack)
+                    moves_.push_back(Move{copy.at + k, copy.out + k});
             } else {
                 longCopies_.push_back(copy);
             }
@@ -297,8 +299,7 @@ class RecordMerger {
 
     // Merges the next record; the merged line, with its CR LF, is left in line.
     RecordEnd Merge(ByteReader& text, ByteReader& binary, std::string_view& line, RecordMessages& messages) {
-        // Both buffers are filled as far as a record needs (or they hold) first, whatever way it
-        // takes, so that the files are read the same way for every layout.
+        // Both buffers are filled for a whole record first, whichever way the record then goes.
         if (binary.Ensure(binaryBytes_) < binaryBytes_ || text.Ensure(textMost_) < textMost_ || !atOnce_) {
             const RecordEnd end = MergeRecord(fields_, text, binary, slowLine_, messages);
             if (end != RecordEnd::Partial) slowLine_ += "\r\n";
@@ -448,8 +449,7 @@ class RecordMerger {
 
 // What MergeRecords did.
 struct MergeCount {
-    uint64_t written = 0;  // records of the range merged
-    uint64_t record = 0;   // records merged, those in front of the range included
+    uint64_t record = 0;    // records merged, those in front of the range included
     bool mismatch = false;  // the two files end at different records
 };
 
@@ -468,10 +468,7 @@ MergeCount MergeRecords(ByteReader& text, ByteReader& binary, RecordMerger& merg
             partial = true;
             break;
         }
-        if (++done.record >= range.first) {
-            put(line);
-            ++done.written;
-        }
+        if (++done.record >= range.first) put(line);
         if (done.record + 1 == range.first) messages.SetQuiet(false);
         if (end == RecordEnd::CompleteAtEnd) break;
     }

@@ -253,9 +253,11 @@ Transfers MakeTransfers(const FieldTable& table, size_t records, int faultsPerMi
 }
 
 TEST(Merge, RecordAtOnceAgreesWithByteByByte) {
-    const std::vector<std::string> bench = {"X8",   "N10", "X1",   "8",    "S9.2C3", "X32", "N8",  "5C3", "S5.2",
-                                            "X12",  "S9C3", "N6",  "3",    "X6",     "S5.2C3", "4.1", "X15", "S6",
-                                            "X4",   "6C3", "S5.2", "X6",  "S3C3",   "X3",  "S4.1"};
+    // The layout of the packed bench set.
+    const std::vector<std::string> bench = {"X8",  "N10", "X1",   "8",   "S9.2C3", "X32", "N8",
+                                            "5C3", "S5.2", "X12", "S9C3", "N6",    "3",   "X6",
+                                            "S5.2C3", "4.1", "X15", "S6", "X4",    "6C3", "S5.2",
+                                            "X6",  "S3C3", "X3",  "S4.1"};
     // Long copies, packed fields of more than 8 bytes, packed fields side by side and at both
     // ends of the record, a COMP field that takes nothing.
     const std::vector<std::string> wide = {"1C3", "2C3", "3C3", "X70", "31C3", "X1", "17C3", "2C", "X16",
