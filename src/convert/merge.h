@@ -14,6 +14,7 @@
 
 namespace mirotaba {
 
+struct RecordRange;
 struct RunPlan;
 
 // The merged file a merge wrote, and what it was made of.
@@ -32,6 +33,14 @@ struct MergedFile {
 // failures throw FileError before any record.
 bool MergeIntoSet(WindowModel& window, const FieldTable& table, const Settings& settings, const RunPlan& plan,
                   const std::vector<std::string>& alsoRead, io::OutputSet& outputs, MergedFile& mergedFile);
+
+// The range's records of a data file merged with its binary transfer, each with its CR LF, as
+// MergeIntoSet writes them into the merged file; the messages of the merge go to window. With
+// byteByByte every record is read the byte-by-byte way the merge takes near the ends of the
+// files, so that the two ways can be held to the same bytes and messages. Open failures throw
+// FileError.
+std::string MergeRecordsOf(WindowModel& window, const std::string& dataPath, const FieldTable& table,
+                           const RecordRange& range, bool byteByByte);
 
 // The high half of a packed byte as one character ("0".."9", "?" above 9).
 char PackedHighDigit(unsigned char b);

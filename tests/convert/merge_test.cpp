@@ -3,12 +3,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/errors.h"
 #include "common/fileio.h"
+#include "common/quiet_window.h"
 #include "convert/conversion.h"
 #include "convert/merge.h"
 #include "support/fault_hook.h"
@@ -92,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "A\r\n*\r\nB**\r\n",
                   "Z" + Hex("153C") + "Y" + Hex("012C"),
                   "A+153\r\nB+012\r\n",
+                  {}},
+        MergeCase{"x15_in_the_ninth_byte_of_a_field",
+                  {"17C3", "X1"},
+                  "********\r\nZ\r\n*********Y\r\n",
+                  Hex("0123456789012345 15") + "z" + Hex("0000000000000000 0D") + "y",
+                  "501234567890123451Z\r\n-00000000000000000Y\r\n",
                   {}},
         MergeCase{"x15_cr_without_lf",
                   {"X1", "3C3"},
@@ -193,6 +201,144 @@ TEST(Merge, LongRecordsCrossTheReadBuffer) {
     scene.Merge(scene.Files(text + "\x1A", std::string(3 * length, '\0')));
     EXPECT_TRUE(scene.RunMessages().empty());
     EXPECT_EQ(ReadFile(scene.dir.File("A01.tmp")), text);
+}
+
+// ---- The record-at-once merge against the byte-by-byte one
+
+// Generated text and binary transfers of a layout: random packed bytes, many of them 0x15 (CR LF
+// in the text transfer, now and then a CR without its LF or a byte of its own), halves above 9,
+// and, with faults, records whose line end is wrong or missing.
+struct Transfers {
+    std::string text;
+    std::string binary;
+};
+
+Transfers MakeTransfers(const FieldTable& table, size_t records, int faultsPerMille, uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    auto chance = [&](int perMille) { return below(1000) < static_cast<uint32_t>(perMille); };
+    static const char kTextBytes[] = "AZaz09 ,\"*\r\n\x1A\x15\x81\x40";
+    auto textByte = [&] { return kTextBytes[below(sizeof kTextBytes - 1)]; };
+    Transfers out;
+    for (size_t r = 0; r < records; ++r) {
+        for (size_t i = 0; i < table.FieldCount(); ++i) {
+            const FieldEntry& e = table.entries[i];
+            if (e.FieldComp == -1) {
+                for (int32_t k = 0; k < e.FieldLength; ++k) {
+                    out.text += textByte();
+                    out.binary += static_cast<char>(below(256));
+                }
+            } else if (e.FieldComp == 3) {
+                for (int32_t k = 0; k < PackedBytes(e.FieldLength); ++k) {
+                    const auto b = static_cast<unsigned char>(below(6) == 0 ? 0x15 : below(256));
+                    out.binary += static_cast<char>(b);
+                    if (b != 0x15) {
+                        out.text += textByte();
+                    } else if (chance(faultsPerMille)) {
+                        out.text += below(2) == 0 ? std::string("\rx") : std::string("y");
+                    } else {
+                        out.text += "\r\n";
+                    }
+                }
+            }
+        }
+        if (chance(faultsPerMille)) {
+            static const char* const kEnds[] = {"\n\r", "x\n", "\rx", "", "\r\n\r\n", "\r"};
+            out.text += kEnds[below(6)];
+        } else {
+            out.text += "\r\n";
+        }
+    }
+    return out;
+}
+
+TEST(Merge, RecordAtOnceAgreesWithByteByByte) {
+    // The layout of the packed bench set.
+    const std::vector<std::string> bench = {"X8",  "N10", "X1",   "8",   "S9.2C3", "X32", "N8",
+                                            "5C3", "S5.2", "X12", "S9C3", "N6",    "3",   "X6",
+                                            "S5.2C3", "4.1", "X15", "S6", "X4",    "6C3", "S5.2",
+                                            "X6",  "S3C3", "X3",  "S4.1"};
+    // Long copies, packed fields of more than 8 bytes, packed fields side by side and at both
+    // ends of the record, a COMP field that takes nothing.
+    const std::vector<std::string> wide = {"1C3", "2C3", "3C3", "X70", "31C3", "X1", "17C3", "2C", "X16",
+                                           "X17", "16C3", "4C3", "X33", "X20", "15C3"};
+    enum class End { Whole, TextCut, BinaryCut, TextLonger, BinaryLonger, EofMark };
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& layout;
+        size_t records;
+        int faultsPerMille;
+        End end;
+        RecordRange range;
+        uint32_t seed;
+    };
+    // About 1.2 MB of text transfer: records straddle the end of the 1 MiB read buffer.
+    const Case cases[] = {
+        {"bench_layout_clean", bench, 6000, 0, End::Whole, {}, 1},
+        {"bench_layout_faults", bench, 6000, 20, End::EofMark, {}, 2},
+        {"wide_clean", wide, 5000, 0, End::Whole, {}, 3},
+        {"wide_faults_text_cut", wide, 5000, 30, End::TextCut, {}, 4},
+        {"wide_binary_cut", wide, 5000, 5, End::BinaryCut, {}, 5},
+        {"wide_text_longer", wide, 300, 5, End::TextLonger, {}, 6},
+        {"wide_binary_longer_range", wide, 5000, 5, End::BinaryLonger, {1200, 3000}, 7},
+        {"bench_layout_range_to_end", bench, 6000, 10, End::Whole, {4000, 0}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeScene scene;
+        scene.Layout(c.layout);
+        ASSERT_FALSE(scene.table.LayoutError);
+        Transfers files = MakeTransfers(scene.table, c.records, c.faultsPerMille, c.seed);
+        switch (c.end) {
+            case End::Whole:
+                break;
+            case End::TextCut:
+                files.text.resize(files.text.size() - 7);
+                break;
+            case End::BinaryCut:
+                files.binary.resize(files.binary.size() - 3);
+                break;
+            case End::TextLonger:
+                files.text += files.text.substr(0, 40);
+                break;
+            case End::BinaryLonger:
+                files.binary += files.binary.substr(0, 500);
+                break;
+            case End::EofMark:
+                files.text += '\x1A';
+                break;
+        }
+        const std::string data = scene.Files(files.text, files.binary);
+        QuietWindow atOnce;
+        QuietWindow byteByByte;
+        const std::string merged = MergeRecordsOf(atOnce.model, data, scene.table, c.range, false);
+        EXPECT_EQ(merged, MergeRecordsOf(byteByByte.model, data, scene.table, c.range, true));
+        EXPECT_EQ(atOnce.ops.messages, byteByByte.ops.messages);
+        EXPECT_FALSE(merged.empty());
+        if (c.faultsPerMille == 0 && c.end == End::Whole) {
+            EXPECT_TRUE(atOnce.ops.messages.empty());
+        } else {
+            EXPECT_FALSE(atOnce.ops.messages.empty());
+        }
+    }
+}
+
+// A layout whose record fits the read buffer in the binary transfer but, with every packed
+// byte written as CR LF, not in the text transfer: every record goes byte by byte.
+TEST(Merge, RecordThatMayNotFitTheBufferGoesByteByByte) {
+    MergeScene scene;
+    std::vector<std::string> layout = {"X1046000"};
+    layout.insert(layout.end(), 2000, "1C3");
+    scene.Layout(layout);
+    const Transfers files = MakeTransfers(scene.table, 2, 0, 9);
+    const std::string data = scene.Files(files.text, files.binary);
+    QuietWindow atOnce;
+    QuietWindow byteByByte;
+    const std::string merged = MergeRecordsOf(atOnce.model, data, scene.table, {}, false);
+    EXPECT_EQ(merged, MergeRecordsOf(byteByByte.model, data, scene.table, {}, true));
+    EXPECT_EQ(merged.size(), 2 * (1046000 + 2 * 2000 + 2));
+    EXPECT_EQ(merged.substr(0, 1046000), files.text.substr(0, 1046000));
+    EXPECT_TRUE(atOnce.ops.messages.empty());
 }
 
 TEST(Merge, FilesThatCannotBeOpenedStopBeforeAnyRecord) {
