@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define MIROTABA_TEXTFILE_SSE2 1
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIROTABA_TEXTFILE_AVX2 1
+#endif
+#endif
+
 #include "common/cp932.h"
 #include "common/paths.h"
 #include "common/strutil.h"
@@ -10,10 +19,89 @@ namespace mirotaba {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
+
+// Whether data[0, n) holds a CR, or with kSub also a 0x1A: 16 bytes at a time.
+template <bool kSub>
+bool HoldsLineEnd(const char* data, size_t n) {
+#ifdef MIROTABA_TEXTFILE_SSE2
+    if (n >= 16) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i sub = _mm_set1_epi8('\x1A');
+        const auto at = [&](size_t i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i hit = _mm_cmpeq_epi8(v, cr);
+            return kSub ? _mm_or_si128(hit, _mm_cmpeq_epi8(v, sub)) : hit;
+        };
+        size_t i = 0;
+        for (; i + 64 <= n; i += 64) {
+            const __m128i hit = _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
+            if (_mm_movemask_epi8(hit) != 0) return true;
+        }
+        __m128i hit = at(n - 16);  // the last 16 bytes, overlapping those in front
+        for (; i + 16 < n; i += 16) hit = _mm_or_si128(hit, at(i));
+        return _mm_movemask_epi8(hit) != 0;
+    }
+#endif
+    return std::memchr(data, '\r', n) != nullptr || (kSub && std::memchr(data, '\x1A', n) != nullptr);
 }
+
+#ifdef MIROTABA_TEXTFILE_AVX2
+
+// The same 32 bytes at a time, for processors with AVX2.
+template <bool kSub>
+__attribute__((target("avx2"))) bool HoldsLineEndAvx2(const char* data, size_t n) {
+    if (n < 32) return HoldsLineEnd<kSub>(data, n);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i sub = _mm256_set1_epi8('\x1A');
+    const auto at = [&](size_t i) __attribute__((target("avx2"))) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i hit = _mm256_cmpeq_epi8(v, cr);
+        return kSub ? _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, sub)) : hit;
+    };
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i hit =
+            _mm256_or_si256(_mm256_or_si256(at(i), at(i + 32)), _mm256_or_si256(at(i + 64), at(i + 96)));
+        if (_mm256_movemask_epi8(hit) != 0) return true;
+    }
+    __m256i hit = at(n - 32);  // the last 32 bytes, overlapping those in front
+    for (; i + 32 < n; i += 32) hit = _mm256_or_si256(hit, at(i));
+    return _mm256_movemask_epi8(hit) != 0;
+}
+
+bool HaveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+#endif
+
+// The ways of looking for line ends in use: without and with 0x1A.
+struct LineEndScan {
+    bool (*cr)(const char*, size_t);
+    bool (*crOrSub)(const char*, size_t);
+};
+
+LineEndScan ScanFor(bool wide) {
+#ifdef MIROTABA_TEXTFILE_AVX2
+    if (wide && HaveAvx2()) return {HoldsLineEndAvx2<false>, HoldsLineEndAvx2<true>};
+#endif
+    (void)wide;
+    return {HoldsLineEnd<false>, HoldsLineEnd<true>};
+}
+
+LineEndScan scan = {HoldsLineEnd<false>, HoldsLineEnd<true>};
+const bool kWideAtStart = UseWideLineScan(true);
+
+}  // namespace
 
 LineReader::LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength)
     : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize) {}
+
+bool UseWideLineScan(bool wide) {
+    scan = ScanFor(wide);
+    return scan.cr != HoldsLineEnd<false>;
+}
 
 void LineReader::TooLong() const {
     throw LineTooLongError(PathToSjis(ExtractFileName(file_.Path())) + Sjis(" の ") +
@@ -87,6 +175,27 @@ bool LineReader::Next(std::string& line) {
 }
 
 bool LineReader::NextInPlace(char*& line, size_t& length) {
+    // The usual line of a data file: as long as the line before, its CR LF where that one's
+    // was, no CR (nor, when 0x1A ends the file, any 0x1A) in front of it. Bytes follow it, so
+    // it is no end of the file.
+    const size_t same = lastLength_;
+    if (!hitEofMark_ && end_ - pos_ >= same + 2) {
+        char* const start = buffer_.data() + pos_;
+        if (start[same] == '\r' && start[same + 1] == '\n' &&
+            !(mark_ == EofMark::EndsFile ? scan.crOrSub(start, same) : scan.cr(start, same))) {
+            line = start;
+            length = same;
+            pos_ += same + 2;
+            ++lineNumber_;
+            return true;
+        }
+    }
+    if (!NextLine(line, length)) return false;
+    lastLength_ = length;
+    return true;
+}
+
+bool LineReader::NextLine(char*& line, size_t& length) {
     if (AtEnd()) return false;
     // Bytes from pos_ on that are known to hold no CR (and, when 0x1A ends the file, no 0x1A);
     // a refill moves the unread bytes to the front of the buffer, so positions count from pos_.

@@ -70,6 +70,7 @@ public:
     uint64_t Consumed() const { return base_ + pos_; }
 
 private:
+    bool NextLine(char*& line, size_t& length);
     bool Fill();
     [[noreturn]] void TooLong() const;
     io::InputFile& file_;
@@ -83,7 +84,15 @@ private:
     size_t end_ = 0;
     bool fileDone_ = false;
     bool hitEofMark_ = false;
+    // The length of the last line handed out (none at first: longer than any buffer), at most
+    // maxLineLength_.
+    size_t lastLength_ = SIZE_MAX / 2;
 };
+
+// How a reader looks for a CR (and 0x1A) in a line as long as the one before: 32 bytes at a
+// time where the processor has AVX2 (the default), otherwise 16. false picks the 16-byte way
+// (tests read with both); returns whether the 32-byte way is in use.
+bool UseWideLineScan(bool wide);
 
 // Splits text into lines by the same rules (0x1A ends the text).
 std::vector<std::string> SplitTextLines(std::string_view text);
