@@ -15,6 +15,12 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 
+#if defined(__GNUC__)
+#define MIROTABA_NOINLINE __attribute__((noinline))
+#else
+#define MIROTABA_NOINLINE
+#endif
+
 namespace mirotaba {
 
 namespace {
@@ -22,7 +28,7 @@ constexpr size_t kBufferSize = 1 << 20;
 
 // Whether data[0, n) holds a CR, or with kSub also a 0x1A: 16 bytes at a time.
 template <bool kSub>
-bool HoldsLineEnd(const char* data, size_t n) {
+inline bool HoldsLineEnd(const char* data, size_t n) {
 #ifdef MIROTABA_TEXTFILE_SSE2
     if (n >= 16) {
         const __m128i cr = _mm_set1_epi8('\r');
@@ -47,10 +53,9 @@ bool HoldsLineEnd(const char* data, size_t n) {
 
 #ifdef MIROTABA_TEXTFILE_AVX2
 
-// The same 32 bytes at a time, for processors with AVX2.
+// The same 32 bytes at a time, for processors with AVX2 (n at least 32).
 template <bool kSub>
-__attribute__((target("avx2"))) bool HoldsLineEndAvx2(const char* data, size_t n) {
-    if (n < 32) return HoldsLineEnd<kSub>(data, n);
+__attribute__((target("avx2"), always_inline)) inline bool HoldsLineEndAvx2(const char* data, size_t n) {
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i sub = _mm256_set1_epi8('\x1A');
     const auto at = [&](size_t i) __attribute__((target("avx2"))) {
@@ -76,31 +81,72 @@ bool HaveAvx2() {
 
 #endif
 
-// The ways of looking for line ends in use: without and with 0x1A.
-struct LineEndScan {
-    bool (*cr)(const char*, size_t);
-    bool (*crOrSub)(const char*, size_t);
-};
-
-LineEndScan ScanFor(bool wide) {
-#ifdef MIROTABA_TEXTFILE_AVX2
-    if (wide && HaveAvx2()) return {HoldsLineEndAvx2<false>, HoldsLineEndAvx2<true>};
-#endif
-    (void)wide;
-    return {HoldsLineEnd<false>, HoldsLineEnd<true>};
-}
-
-LineEndScan scan = {HoldsLineEnd<false>, HoldsLineEnd<true>};
-const bool kWideAtStart = UseWideLineScan(true);
+// Whether the readers made from now on look for line ends 32 bytes at a time.
+bool wideScan = false;
 
 }  // namespace
 
+// Hands out a line as long as the one before when its CR LF sits where that one's did and no
+// CR (with kSub no 0x1A) lies in front of it; bytes follow it, so it is no end of the file.
+// The scan is compiled into each way, with AVX2 or without.
+struct LineReader::SameLength {
+    // The place of the next line when its CR LF sits where the last line's did, else null.
+    static char* Place(const LineReader& r) {
+        const size_t same = r.lastLength_;
+        if (r.hitEofMark_ || r.end_ - r.pos_ < same + 2) return nullptr;
+        char* const start = const_cast<char*>(r.buffer_.data()) + r.pos_;
+        return start[same] == '\r' && start[same + 1] == '\n' ? start : nullptr;
+    }
+    static bool Hand(LineReader& r, char* start, char*& line, size_t& length) {
+        line = start;
+        length = r.lastLength_;
+        r.pos_ += length + 2;
+        ++r.lineNumber_;
+        return true;
+    }
+    // NextInPlace: the line as long as the last one, or any line by the rules. (Like
+    // NextAnyLine, kept out of TakeWide, which then needs no registers saved.)
+    template <bool kSub>
+    MIROTABA_NOINLINE static bool Take(LineReader& r, char*& line, size_t& length) {
+        char* const start = Place(r);
+        if (start == nullptr || HoldsLineEnd<kSub>(start, r.lastLength_)) return r.NextAnyLine(line, length);
+        return Hand(r, start, line, length);
+    }
+#ifdef MIROTABA_TEXTFILE_AVX2
+    template <bool kSub>
+    __attribute__((target("avx2"))) static bool TakeWide(LineReader& r, char*& line, size_t& length) {
+        char* const start = Place(r);
+        if (start == nullptr || r.lastLength_ < 32) return Take<kSub>(r, line, length);
+        if (HoldsLineEndAvx2<kSub>(start, r.lastLength_)) return r.NextAnyLine(line, length);
+        return Hand(r, start, line, length);
+    }
+#endif
+    static Taker For(EofMark mark) {
+        const bool sub = mark == EofMark::EndsFile;
+#ifdef MIROTABA_TEXTFILE_AVX2
+        if (wideScan) return sub ? TakeWide<true> : TakeWide<false>;
+#endif
+        return sub ? Take<true> : Take<false>;
+    }
+};
+
+namespace {
+#ifdef MIROTABA_TEXTFILE_AVX2
+const bool kWideAtStart = UseWideLineScan(true);
+#endif
+}  // namespace
+
 LineReader::LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength)
-    : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize) {}
+    : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize),
+      takeNext_(SameLength::For(mark)) {}
 
 bool UseWideLineScan(bool wide) {
-    scan = ScanFor(wide);
-    return scan.cr != HoldsLineEnd<false>;
+#ifdef MIROTABA_TEXTFILE_AVX2
+    wideScan = wide && HaveAvx2();
+#else
+    (void)wide;
+#endif
+    return wideScan;
 }
 
 void LineReader::TooLong() const {
@@ -175,21 +221,10 @@ bool LineReader::Next(std::string& line) {
 }
 
 bool LineReader::NextInPlace(char*& line, size_t& length) {
-    // The usual line of a data file: as long as the line before, its CR LF where that one's
-    // was, no CR (nor, when 0x1A ends the file, any 0x1A) in front of it. Bytes follow it, so
-    // it is no end of the file.
-    const size_t same = lastLength_;
-    if (!hitEofMark_ && end_ - pos_ >= same + 2) {
-        char* const start = buffer_.data() + pos_;
-        if (start[same] == '\r' && start[same + 1] == '\n' &&
-            !(mark_ == EofMark::EndsFile ? scan.crOrSub(start, same) : scan.cr(start, same))) {
-            line = start;
-            length = same;
-            pos_ += same + 2;
-            ++lineNumber_;
-            return true;
-        }
-    }
+    return takeNext_(*this, line, length);
+}
+
+MIROTABA_NOINLINE bool LineReader::NextAnyLine(char*& line, size_t& length) {
     if (!NextLine(line, length)) return false;
     lastLength_ = length;
     return true;
