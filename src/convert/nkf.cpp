@@ -29,48 +29,65 @@ constexpr unsigned char kFirstIbmRow = 0x79;
 constexpr unsigned char kLastIbmRow = 0x7C;
 constexpr int kColumns = 94;
 
-// Writes the Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) to out[0], out[1].
-void PairToSjis(unsigned char row, unsigned char column, char* out) {
-    if (uint32_t index = 0; UserDefinedIndex(row, column, index)) {
-        const std::array<char, 2> code = UserDefinedSjis(index);
-        out[0] = code[0];
-        out[1] = code[1];
-        return;
-    }
-    const unsigned lead = ((row + 1u) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
-    unsigned trail;
-    if (row & 1u) {
-        trail = column + (column >= 0x60 ? 0x20u : 0x1Fu);
-    } else {
-        trail = column + 0x7Eu;
-    }
-    out[0] = static_cast<char>(lead);
-    out[1] = static_cast<char>(trail);
-    if (row >= kFirstIbmRow && row <= kLastIbmRow) {
-        // The IBM extension characters (NEC's selection of them in these rows) are written with
-        // the code that code page 932 gives each character; a code without a character stays.
-        const std::string character = Cp932ToUtf8(std::string_view(out, 2));
-        if (character == "\xEF\xBF\xBD") return;  // U+FFFD: none
-        const std::string code = Utf8ToCp932(character);
-        if (code.size() == 2) code.copy(out, 2);
-    }
+constexpr unsigned char kFirstUserRow = 0x75;  // row 85
+
+constexpr bool UserDefinedPlace(unsigned char row, unsigned char column, uint32_t& index) {
+    if (row < kFirstUserRow || row > 0x7E || (row >= kFirstIbmRow && row <= kLastIbmRow)) return false;
+    if (column < 0x21 || column > 0x7E) return false;
+    index = static_cast<uint32_t>(row - kFirstUserRow) * kColumns + (column - 0x21u);
+    return true;
 }
 
-// The Shift_JIS bytes of every JIS pair, row-major from 0x21 0x21, computed once.
+constexpr std::array<char, 2> UserDefinedCode(uint32_t index) {
+    // 188 codes a lead byte from 0xF0, the trail bytes 0x40..0x7E and 0x80..0xFC.
+    const uint32_t trail = index % 188;
+    return {static_cast<char>(0xF0 + index / 188), static_cast<char>(0x40 + trail + (trail >= 0x3F ? 1 : 0))};
+}
+
+// The Shift_JIS code of the JIS pair row/column (both 0x21..0x7E) by the JIS X 0208 arithmetic,
+// the user-defined rows as code page 932's user-defined codes.
+constexpr std::array<char, 2> PairCode(unsigned char row, unsigned char column) {
+    if (uint32_t index = 0; UserDefinedPlace(row, column, index)) return UserDefinedCode(index);
+    const unsigned lead = ((row + 1u) >> 1) + (row <= 0x5E ? 0x70u : 0xB0u);
+    const unsigned trail = (row & 1u) ? column + (column >= 0x60 ? 0x20u : 0x1Fu) : column + 0x7Eu;
+    return {static_cast<char>(lead), static_cast<char>(trail)};
+}
+
+// The Shift_JIS bytes of every JIS pair, row-major from 0x21 0x21.
 using PairTable = std::array<std::array<char, 2>, kColumns * kColumns>;
 
-PairTable MakePairTable() {
+constexpr PairTable MakePairTable() {
     PairTable table{};
     for (int row = 0; row < kColumns; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            PairToSjis(static_cast<unsigned char>(0x21 + row), static_cast<unsigned char>(0x21 + column),
-                       table[static_cast<size_t>(row * kColumns + column)].data());
+            table[static_cast<size_t>(row * kColumns + column)] =
+                PairCode(static_cast<unsigned char>(0x21 + row), static_cast<unsigned char>(0x21 + column));
         }
     }
     return table;
 }
 
-const PairTable kPairs = MakePairTable();
+// Made when the program is built, but for the IBM extension rows, which SetIbmRows writes when
+// it starts.
+constexpr PairTable kArithmeticPairs = MakePairTable();
+PairTable kPairs = kArithmeticPairs;
+
+// The IBM extension characters (NEC's selection of them in these rows) are written with the
+// code that code page 932 gives each character; a code without a character stays.
+bool SetIbmRows() {
+    for (unsigned row = kFirstIbmRow; row <= kLastIbmRow; ++row) {
+        for (unsigned column = 0; column < kColumns; ++column) {
+            std::array<char, 2>& out = kPairs[(row - 0x21u) * kColumns + column];
+            const std::string character = Cp932ToUtf8(std::string_view(out.data(), 2));
+            if (character == "\xEF\xBF\xBD") continue;  // U+FFFD: none
+            const std::string code = Utf8ToCp932(character);
+            if (code.size() == 2) code.copy(out.data(), 2);
+        }
+    }
+    return true;
+}
+
+const bool kIbmRowsSet = SetIbmRows();
 
 constexpr unsigned kJisBytes = kColumns;  // 0x21..0x7E
 
@@ -134,17 +151,11 @@ Escape EscapeAt(std::string_view input, size_t pos) {
 }  // namespace
 
 bool UserDefinedIndex(unsigned char row, unsigned char column, uint32_t& index) {
-    constexpr unsigned char kFirstUserRow = 0x75;  // row 85
-    if (row < kFirstUserRow || row > 0x7E || (row >= kFirstIbmRow && row <= kLastIbmRow)) return false;
-    if (column < 0x21 || column > 0x7E) return false;
-    index = static_cast<uint32_t>(row - kFirstUserRow) * kColumns + (column - 0x21u);
-    return true;
+    return UserDefinedPlace(row, column, index);
 }
 
 std::array<char, 2> UserDefinedSjis(uint32_t index) {
-    // 188 codes a lead byte from 0xF0, the trail bytes 0x40..0x7E and 0x80..0xFC.
-    const uint32_t trail = index % 188;
-    return {static_cast<char>(0xF0 + index / 188), static_cast<char>(0x40 + trail + (trail >= 0x3F ? 1 : 0))};
+    return UserDefinedCode(index);
 }
 
 void ConvertSpanByTable(char* data, size_t length) {
