@@ -5,7 +5,8 @@
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
 #define MIROTABA_TEXTFILE_SSE2 1
-#if defined(__x86_64__) || defined(__i386__)
+// (Not on Windows, where GCC does not align the stack for 32-byte registers it may spill.)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #include <immintrin.h>
 #define MIROTABA_TEXTFILE_AVX2 1
 #endif
