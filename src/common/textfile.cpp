@@ -2,18 +2,153 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define MIROTABA_TEXTFILE_SSE2 1
+// (Not on Windows, where GCC does not align the stack for 32-byte registers it may spill.)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+#include <immintrin.h>
+#define MIROTABA_TEXTFILE_AVX2 1
+#endif
+#endif
+
 #include "common/cp932.h"
 #include "common/paths.h"
 #include "common/strutil.h"
+
+#if defined(__GNUC__)
+#define MIROTABA_NOINLINE __attribute__((noinline))
+#else
+#define MIROTABA_NOINLINE
+#endif
 
 namespace mirotaba {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
+
+// Whether data[0, n) holds a CR, or with kSub also a 0x1A: 16 bytes at a time.
+template <bool kSub>
+inline bool HoldsLineEnd(const char* data, size_t n) {
+#ifdef MIROTABA_TEXTFILE_SSE2
+    if (n >= 16) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i sub = _mm_set1_epi8('\x1A');
+        const auto at = [&](size_t i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i hit = _mm_cmpeq_epi8(v, cr);
+            return kSub ? _mm_or_si128(hit, _mm_cmpeq_epi8(v, sub)) : hit;
+        };
+        size_t i = 0;
+        for (; i + 64 <= n; i += 64) {
+            const __m128i hit = _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
+            if (_mm_movemask_epi8(hit) != 0) return true;
+        }
+        __m128i hit = at(n - 16);  // the last 16 bytes, overlapping those in front
+        for (; i + 16 < n; i += 16) hit = _mm_or_si128(hit, at(i));
+        return _mm_movemask_epi8(hit) != 0;
+    }
+#endif
+    return std::memchr(data, '\r', n) != nullptr || (kSub && std::memchr(data, '\x1A', n) != nullptr);
 }
 
+#ifdef MIROTABA_TEXTFILE_AVX2
+
+// The same 32 bytes at a time, for processors with AVX2 (n at least 32).
+template <bool kSub>
+__attribute__((target("avx2"), always_inline)) inline bool HoldsLineEndAvx2(const char* data, size_t n) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i sub = _mm256_set1_epi8('\x1A');
+    const auto at = [&](size_t i) __attribute__((target("avx2"))) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i hit = _mm256_cmpeq_epi8(v, cr);
+        return kSub ? _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, sub)) : hit;
+    };
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i hit =
+            _mm256_or_si256(_mm256_or_si256(at(i), at(i + 32)), _mm256_or_si256(at(i + 64), at(i + 96)));
+        if (_mm256_movemask_epi8(hit) != 0) return true;
+    }
+    __m256i hit = at(n - 32);  // the last 32 bytes, overlapping those in front
+    for (; i + 32 < n; i += 32) hit = _mm256_or_si256(hit, at(i));
+    return _mm256_movemask_epi8(hit) != 0;
+}
+
+bool HaveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+#endif
+
+// Whether the readers made from now on look for line ends 32 bytes at a time.
+bool wideScan = false;
+
+}  // namespace
+
+// Hands out a line as long as the one before when its CR LF sits where that one's did and no
+// CR (with kSub no 0x1A) lies in front of it; bytes follow it, so it is no end of the file.
+// The scan is compiled into each way, with AVX2 or without.
+struct LineReader::SameLength {
+    // The place of the next line when its CR LF sits where the last line's did, else null.
+    static char* Place(const LineReader& r) {
+        const size_t same = r.lastLength_;
+        if (r.hitEofMark_ || r.end_ - r.pos_ < same + 2) return nullptr;
+        char* const start = const_cast<char*>(r.buffer_.data()) + r.pos_;
+        return start[same] == '\r' && start[same + 1] == '\n' ? start : nullptr;
+    }
+    static bool Hand(LineReader& r, char* start, char*& line, size_t& length) {
+        line = start;
+        length = r.lastLength_;
+        r.pos_ += length + 2;
+        ++r.lineNumber_;
+        return true;
+    }
+    // NextInPlace: the line as long as the last one, or any line by the rules. (Like
+    // NextAnyLine, kept out of TakeWide, which then needs no registers saved.)
+    template <bool kSub>
+    MIROTABA_NOINLINE static bool Take(LineReader& r, char*& line, size_t& length) {
+        char* const start = Place(r);
+        if (start == nullptr || HoldsLineEnd<kSub>(start, r.lastLength_)) return r.NextAnyLine(line, length);
+        return Hand(r, start, line, length);
+    }
+#ifdef MIROTABA_TEXTFILE_AVX2
+    template <bool kSub>
+    __attribute__((target("avx2"))) static bool TakeWide(LineReader& r, char*& line, size_t& length) {
+        char* const start = Place(r);
+        if (start == nullptr || r.lastLength_ < 32) return Take<kSub>(r, line, length);
+        if (HoldsLineEndAvx2<kSub>(start, r.lastLength_)) return r.NextAnyLine(line, length);
+        return Hand(r, start, line, length);
+    }
+#endif
+    static Taker For(EofMark mark) {
+        const bool sub = mark == EofMark::EndsFile;
+#ifdef MIROTABA_TEXTFILE_AVX2
+        if (wideScan) return sub ? TakeWide<true> : TakeWide<false>;
+#endif
+        return sub ? Take<true> : Take<false>;
+    }
+};
+
+namespace {
+#ifdef MIROTABA_TEXTFILE_AVX2
+const bool kWideAtStart = UseWideLineScan(true);
+#endif
+}  // namespace
+
 LineReader::LineReader(io::InputFile& file, EofMark mark, size_t maxLineLength)
-    : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize) {}
+    : file_(file), mark_(mark), maxLineLength_(maxLineLength), buffer_(kBufferSize),
+      takeNext_(SameLength::For(mark)) {}
+
+bool UseWideLineScan(bool wide) {
+#ifdef MIROTABA_TEXTFILE_AVX2
+    wideScan = wide && HaveAvx2();
+#else
+    (void)wide;
+#endif
+    return wideScan;
+}
 
 void LineReader::TooLong() const {
     throw LineTooLongError(PathToSjis(ExtractFileName(file_.Path())) + Sjis(" の ") +
@@ -87,6 +222,16 @@ bool LineReader::Next(std::string& line) {
 }
 
 bool LineReader::NextInPlace(char*& line, size_t& length) {
+    return takeNext_(*this, line, length);
+}
+
+MIROTABA_NOINLINE bool LineReader::NextAnyLine(char*& line, size_t& length) {
+    if (!NextLine(line, length)) return false;
+    lastLength_ = length;
+    return true;
+}
+
+bool LineReader::NextLine(char*& line, size_t& length) {
     if (AtEnd()) return false;
     // Bytes from pos_ on that are known to hold no CR (and, when 0x1A ends the file, no 0x1A);
     // a refill moves the unread bytes to the front of the buffer, so positions count from pos_.

@@ -70,6 +70,10 @@ public:
     uint64_t Consumed() const { return base_ + pos_; }
 
 private:
+    struct SameLength;
+    using Taker = bool (*)(LineReader&, char*&, size_t&);
+    bool NextAnyLine(char*& line, size_t& length);
+    bool NextLine(char*& line, size_t& length);
     bool Fill();
     [[noreturn]] void TooLong() const;
     io::InputFile& file_;
@@ -83,7 +87,18 @@ private:
     size_t end_ = 0;
     bool fileDone_ = false;
     bool hitEofMark_ = false;
+    // The length of the last line handed out (none at first: longer than any buffer), at most
+    // maxLineLength_.
+    size_t lastLength_ = SIZE_MAX / 2;
+    // NextInPlace, quick for a line as long as the last one (the usual line of a data file);
+    // picked for the mark and the processor when the reader is made.
+    Taker takeNext_;
 };
+
+// How the readers made from now on look for a CR (and 0x1A) in a line as long as the one
+// before: 32 bytes at a time where the processor has AVX2 (the default), otherwise 16. false
+// picks the 16-byte way (tests read with both); returns whether the 32-byte way is in use.
+bool UseWideLineScan(bool wide);
 
 // Splits text into lines by the same rules (0x1A ends the text).
 std::vector<std::string> SplitTextLines(std::string_view text);

@@ -28,6 +28,9 @@ std::string ConvertKanji(std::string_view input, std::string_view options);
 // UserDefinedIndex), 0x20 0x20 stays two blanks, any other pair becomes the geta mark 0x81 0xAC,
 // and a lone last byte is left unchanged.
 void ConvertSpanInPlace(char* data, size_t length);
+// The same conversion pair by pair from the table, as builds without SSE2 do it (the tests
+// compare the two ways).
+void ConvertSpanByTable(char* data, size_t length);
 
 // The user-defined rows of JIS X 0208 (rows 85 to 94, but for rows 89 to 92, which hold the IBM
 // extension characters): the place of a code among the user-defined codes, counted from row 85

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +77,9 @@ TEST(NkfTest, WholeSquareEqualsNkfCommand) {
     std::string inPlace = pairs;
     ConvertSpanInPlace(inPlace.data(), inPlace.size());
     EXPECT_EQ(inPlace, converted);
+    std::string byTable = pairs;
+    ConvertSpanByTable(byTable.data(), byTable.size());
+    EXPECT_EQ(byTable, converted);
 
     int mismatches = 0;
     for (size_t i = 0; i < pairs.size(); i += 2) {
@@ -129,9 +134,11 @@ class SpanTest : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(SpanTest, ConvertsInPlace) {
     std::string data = Hex(GetParam().input);
     const std::string guard = "\x21\x21";
-    std::string buffer = data + guard;  // the bytes behind the span stay as they are
-    ConvertSpanInPlace(buffer.data(), data.size());
-    EXPECT_EQ(ToHex(buffer), ToHex(Hex(GetParam().expected) + guard));
+    for (auto convert : {ConvertSpanInPlace, ConvertSpanByTable}) {
+        std::string buffer = data + guard;  // the bytes behind the span stay as they are
+        convert(buffer.data(), data.size());
+        EXPECT_EQ(ToHex(buffer), ToHex(Hex(GetParam().expected) + guard));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,8 +157,68 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"BlankBeforeCode", "2030", "81AC"}, SpanCase{"BlankAfterCode", "3020", "81AC"},
         SpanCase{"ControlBytes", "0000 1B24", "81AC 81AC"}, SpanCase{"ByteAbove7E", "307F A1A1", "81AC 81AC"},
         SpanCase{"LoneLastByte", "3021 30", "889F 30"}, SpanCase{"LoneBlank", "20", "20"},
-        SpanCase{"Empty", "", ""}),
+        SpanCase{"Empty", "", ""},
+        SpanCase{"FourPairsAtOnce", "3021 3022 2121 7424", "889F 88A0 8140 EAA2"},
+        SpanCase{"EightPairsAcrossRowE0", "5E21 5E7E 5F21 5F7E 2160 215F 2221 227E",
+                 "9F9F 9FFC E040 E09E 8180 817E 819F 81FC"},
+        SpanCase{"NinePairsLastOverlaps", "3021 3022 3023 3024 3025 3026 3027 3028 3029 30",
+                 "889F 88A0 88A1 88A2 88A3 88A4 88A5 88A6 88A7 30"},
+        SpanCase{"UserDefinedAmongEight", "3021 3021 3021 7521 3021 3021 3021 3021",
+                 "889F 889F 889F F040 889F 889F 889F 889F"},
+        SpanCase{"GetaAndBlanksInLastChunk", "3021 3021 3021 3021 3021 3021 3021 3021 2020 3021 3000",
+                 "889F 889F 889F 889F 889F 889F 889F 889F 2020 889F 81AC"}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+
+// Converts data cut into spans of the given length from start on (the bytes before start and a
+// shorter last span included), the way convert does each.
+std::string BySpans(std::string data, size_t start, size_t length, void (*convert)(char*, size_t)) {
+    convert(data.data(), start);
+    for (size_t at = start; at < data.size(); at += length) convert(data.data() + at, std::min(length, data.size() - at));
+    return data;
+}
+
+// The first place where two conversions differ, as the pair of bytes there ("" when none).
+std::string FirstDifference(const std::string& ours, const std::string& expected, const std::string& input) {
+    const auto at = static_cast<size_t>(std::mismatch(ours.begin(), ours.end(), expected.begin()).first - ours.begin());
+    if (at == ours.size()) return "";
+    const size_t from = at & ~size_t{1};
+    return "at " + std::to_string(at) + ": input " + ToHex(input.substr(from, 2)) + ", ours " +
+           ToHex(ours.substr(from, 2)) + ", table " + ToHex(expected.substr(from, 2));
+}
+
+// Both ways of converting a span give the same bytes, wherever a pair falls among the pairs
+// taken together and whatever lies beside it: every JIS pair, every pair of bytes at all, and
+// JIS pairs mixed with blanks, bytes outside 0x21..0x7E and the rows from 0x75 on, in spans of
+// every length up to 40 at every start.
+TEST(NkfTest, EveryPairAtEveryPlaceMatchesTheTable) {
+    const std::string square = WholeSquare();
+    std::string mixed = square;
+    const char* const others[] = {"\x20\x20", "\x20\x30", "\x75\x21", "\x79\x21", "\x7F\x21", "\x21\xA1",
+                                  "\x00\x00", "\x7E\x7E", "\x21\x20", "\x74\x7E", "\x5E\x5F", "\xB0\xA1"};
+    for (size_t k = 0, j = 0; j < mixed.size(); j += 2 * (5 + k % 11), ++k) mixed.replace(j, 2, others[k % 12], 2);
+    std::string everyByte;  // all 65,536 byte pairs, in an order that scatters them
+    for (uint32_t k = 0; k < 0x10000; ++k) {
+        const uint32_t pair = (k * 40503u) & 0xFFFFu;
+        everyByte += static_cast<char>(pair >> 8);
+        everyByte += static_cast<char>(pair & 0xFF);
+    }
+    for (const std::string* data : {&square, static_cast<const std::string*>(&mixed)}) {
+        for (size_t length = 1; length <= 40; ++length) {
+            for (size_t start = 0; start < length; ++start) {
+                const std::string expected = BySpans(*data, start, length, ConvertSpanByTable);
+                const std::string ours = BySpans(*data, start, length, ConvertSpanInPlace);
+                ASSERT_EQ(FirstDifference(ours, expected, *data), "") << "spans of " << length << " from " << start;
+            }
+        }
+    }
+    for (size_t length : {2, 7, 8, 12, 15, 16, 17, 20, 31, 33, 48, 1000}) {
+        for (size_t start : {0, 1, 6}) {
+            const std::string expected = BySpans(everyByte, start, length, ConvertSpanByTable);
+            const std::string ours = BySpans(everyByte, start, length, ConvertSpanInPlace);
+            ASSERT_EQ(FirstDifference(ours, expected, everyByte), "") << "spans of " << length << " from " << start;
+        }
+    }
+}
 
 struct KanjiCase {
     const char* name;
