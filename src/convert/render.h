@@ -59,12 +59,14 @@ class RecordRenderer {
     struct Field;
     template <bool kEq>
     void Render(std::string_view record);
-    template <bool kEq>
+    template <bool kEq, bool kTrim, bool kZeros>
     void RenderByPlan(std::string_view record);
     template <bool kEq>
     void PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e);
-    // Sizes the lines and the work buffer for a record and copies it there.
-    Record Prepare(std::string_view record, bool eq);
+    // Sizes the lines for a record.
+    void Reserve(std::string_view record, bool eq);
+    // The record in the work buffer, copied there unless copy is false (it is there already).
+    Record Prepare(std::string_view record, bool copy);
     struct Field {
         size_t width;     // bytes taken from the record
         size_t decimals;  // digits behind the inserted period (0: no period)
@@ -75,18 +77,20 @@ class RecordRenderer {
     // One field of the record plan; kind says which of the plan's ways writes it.
     // One step for each field, in the order of fields_ (24 bytes: a layout may have millions).
     struct Step {
-        uint64_t marks;  // the bits of the field's bytes in the word of marks at from / 8
         uint32_t from;   // the field's first byte in the record
+        uint32_t at;     // the same in the bytes the step reads (the record, or the copy of its end)
         uint32_t width;
-        uint32_t point;  // where the period goes in the value (width: no period)
+        uint32_t bits;   // a bit for each byte of the field (planned fields are at most 32 bytes)
+        uint32_t go;     // a bit for each byte a leading zero may go from
+        uint8_t point;   // where the period goes in the value (width: no period)
         uint8_t kind;
-        uint8_t shift;  // from % 8
-        bool trimZeros;
+        uint8_t signs;   // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
     };
     std::vector<Field> fields_;
     std::vector<Step> plan_;      // empty: every record goes field by field
     size_t planWidth_ = 0;        // the bytes the layout's fields take
-    std::vector<uint16_t> marks_; // per 16 bytes of the record: its commas and quotes
+    size_t planTail_ = 0;         // the first step that reads from the copy of the record's end
+    std::vector<char> tail_;      // the last bytes of the layout's part of a record, and room behind
     bool fieldByField_ = false;
     Settings settings_;
     bool withEq_;
