@@ -363,6 +363,9 @@ enum StepKind : uint8_t {
     kDecimal,      // a number with a period, no zoned sign (up to 16 bytes)
     kZonedWhole,   // a zoned number whose last byte carries the sign, no period (up to 16 bytes)
     kZonedPoint,   // the same with a period (in front of the digits when there are no more of them)
+    kTail,         // no field: the steps after it read from the copy of the record's end
+    kStop,         // no field: the end of the steps
+    kStepKinds
 };
 
 constexpr size_t kPlanBytes = 32;
@@ -497,7 +500,62 @@ inline char* PutEqPiece(char* e, const char* piece, size_t n) {
 // the field's first byte, readable kReach bytes on; the lines have room for 64 bytes more than
 // they take.
 
-// The bytes as they are, a trailing blank run taken off under RightTrim; quoted with a comma.
+// Copies n bytes (any number) from p, 16 at a time (p is readable and out writable 15 bytes
+// beyond them), each comma as a period when periods is true.
+inline void CopyPiece(char* out, const char* p, size_t n, bool periods) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i period = _mm_set1_epi8('.');
+    for (size_t k = 0; k < n; k += 16) {
+        __m128i x = Load16(p + k);
+        if (periods) {
+            const __m128i m = _mm_cmpeq_epi8(x, comma);
+            x = _mm_or_si128(_mm_andnot_si128(m, x), _mm_and_si128(m, period));
+        }
+        Store16(out + k, x);
+    }
+}
+
+// A text value of n bytes at raw holding quotes (a bit each in quotes), and commas when comma is
+// true: quoted, each quote doubled; in the EQ line as a value with a comma is, or after an equals
+// sign. raw is readable 64 bytes on.
+template <bool kEq>
+inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char*& c, char*& e,
+                          bool comma2Period) {
+    *c = '"';
+    char* const piece = c + 1;
+    char* out = piece;
+    size_t pos = 0;
+    for (uint32_t q = quotes; q != 0; q &= q - 1) {
+        const auto through = static_cast<size_t>(__builtin_ctz(q)) + 1;  // up to the quote and with it
+        Store16(out, Load16(raw + pos));
+        Store16(out + 16, Load16(raw + pos + 16));
+        out += through - pos;
+        *out++ = '"';
+        pos = through;
+    }
+    Store16(out, Load16(raw + pos));
+    Store16(out + 16, Load16(raw + pos + 16));
+    out += n - pos;
+    const auto m = static_cast<size_t>(out - piece);
+    Put4(out, "\",\"\"");
+    c = out + 2;
+    if constexpr (kEq) {
+        if (comma && !comma2Period) {
+            *e = '"';
+            CopyPiece(e + 1, piece, m, false);
+            e += 1 + m;
+        } else {
+            Put4(e, "=\"\"\"");
+            CopyPiece(e + 2, piece, m, comma);
+            e += 2 + m;
+        }
+        Put4(e, "\",\"\"");
+        e += 2;
+    }
+}
+
+// The bytes as they are, a trailing blank run taken off under RightTrim; quoted with a comma or a
+// quote.
 template <bool kTwo, bool kEq, bool kTrim, typename StepT>
 inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool comma2Period) {
     const size_t w = s.width;
@@ -517,8 +575,11 @@ inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool co
         }
         return true;
     }
-    // A value with a quote goes field by field (its quotes are doubled).
-    if ((v.Of('"') & s.bits) != 0) return false;
+    const uint32_t quotes = v.Of('"') & s.bits;
+    if (quotes != 0) {
+        PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        return true;
+    }
     // A value with a comma is quoted; in the EQ line without the equals sign, or after one with
     // its commas as periods.
     *c = '"';
@@ -650,48 +711,56 @@ inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
     return true;
 }
 
-// The planned steps from s up to end over the bytes at base (each step's field at base + at),
-// into the lines at c and e. Stops at a step the field-by-field path writes (a field it leaves to
-// that path, or a value that needs it in this record) and returns it; end when all are written.
+// The planned steps from s on over the bytes at base (each step's field at base + at), into the
+// lines at c and e. Stops at a step the field-by-field path writes (a field it leaves to that
+// path, or a value that needs it in this record) or at a marker step, and returns it. The next step is reached through a table of
+// labels (a GNU extension): one indirect jump a field.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-label-as-value"
+#endif
 template <bool kEq, bool kTrim, bool kZeros, typename StepT>
-const StepT* PlanSteps(const StepT* s, const StepT* end, const char* base, char*& cOut, char*& eOut,
-                       bool comma2Period) {
+const StepT* PlanSteps(const StepT* s, const char* base, char*& cOut, char*& eOut, bool comma2Period) {
+    static const void* const kWays[kStepKinds] = {&&stop,      &&text16,  &&text32,     &&digits16,   &&digits32,
+                                                  &&decimal,   &&zonedWhole, &&zonedPoint, &&stop, &&stop};
     char* c = cOut;
     char* e = eOut;
-    for (; s != end; ++s) {
-        const char* const raw = base + s->at;
-        bool done = false;
-        switch (s->kind) {
-            case kText16:
-                done = PutText<false, kEq, kTrim>(*s, raw, c, e, comma2Period);
-                break;
-            case kText32:
-                done = PutText<true, kEq, kTrim>(*s, raw, c, e, comma2Period);
-                break;
-            case kDigits16:
-                done = PutDigits<false, kEq, kTrim>(*s, raw, c, e);
-                break;
-            case kDigits32:
-                done = PutDigits<true, kEq, kTrim>(*s, raw, c, e);
-                break;
-            case kDecimal:
-                done = PutDecimal<kEq, kTrim, kZeros>(*s, raw, c, e);
-                break;
-            case kZonedWhole:
-                done = PutZoned<false, kEq, kZeros>(*s, raw, c, e);
-                break;
-            case kZonedPoint:
-                done = PutZoned<true, kEq, kZeros>(*s, raw, c, e);
-                break;
-            default:
-                break;
-        }
-        if (!done) break;
-    }
+    goto *kWays[s->kind];
+text16:
+    if (!PutText<false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+text32:
+    if (!PutText<true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+digits16:
+    if (!PutDigits<false, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+digits32:
+    if (!PutDigits<true, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+decimal:
+    if (!PutDecimal<kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+zonedWhole:
+    if (!PutZoned<false, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+zonedPoint:
+    if (!PutZoned<true, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+stop:
     cOut = c;
     eOut = e;
     return s;
 }
+#pragma GCC diagnostic pop
 
 #endif
 
@@ -791,11 +860,18 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     planWidth_ = from;
     // The steps of the fields that start within kReach bytes of the layout's end read from the
     // copy of the record's last kReach bytes (which sits at kReach bytes from the copy's end).
-    planTail_ = plan_.size();
+    // A kTail step goes in front of them, a kStop step behind the last step.
+    size_t tail = plan_.size();
     for (size_t i = plan_.size(); i-- > 0 && plan_[i].from + kReach > from;) {
         plan_[i].at = static_cast<uint32_t>(plan_[i].from + kReach - from);
-        planTail_ = i;
+        tail = i;
     }
+    Step marker{};
+    marker.kind = kTail;
+    plan_.insert(plan_.begin() + static_cast<std::ptrdiff_t>(tail), marker);
+    marker.kind = kStop;
+    plan_.push_back(marker);
+    planTail_ = tail;
     tail_.assign(kTailBytes, '\0');
 #endif
 }
@@ -1058,20 +1134,23 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
     char* c = csvStart;
     char* e = eqStart;
     bool copied = false;  // the work copy, made for the first value that goes field by field
-    const Step* s = plan_.data();
-    const Step* const split = s + planTail_;
-    const Step* const end = s + plan_.size();
-    for (const Step* part = split;;) {
-        const char* const base = part == split ? record.data() : tail_.data();
-        s = PlanSteps<kEq, kTrim, kZeros>(s, part, base, c, e, comma2Period);
-        if (s == part) {
-            if (part == end) break;
-            part = end;
+    const Step* const steps = plan_.data();
+    const Step* const split = steps + planTail_;  // the kTail step
+    const Step* s = steps;
+    const char* base = record.data();
+    for (;;) {
+        s = PlanSteps<kEq, kTrim, kZeros>(s, base, c, e, comma2Period);
+        if (s->kind == kStop) break;
+        if (s->kind == kTail) {
+            base = tail_.data();
+            ++s;
             continue;
         }
+        // The field's place in fields_: its step's, less the kTail step when it is in front.
+        const size_t field = static_cast<size_t>(s - steps) - (s > split ? 1 : 0);
         Record r = Prepare(record, !copied);
         copied = true;
-        PutField<kEq>(fields_[static_cast<size_t>(s - plan_.data())], s->from, s->width, r, c, e);
+        PutField<kEq>(fields_[field], s->from, s->width, r, c, e);
         ++s;
     }
     // The fields are joined by commas: the one after the last goes.

@@ -75,7 +75,8 @@ class RecordRenderer {
         SignPlace sign;   // of a zoned number: where its sign is
     };
     // One field of the record plan; kind says which of the plan's ways writes it.
-    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions).
+    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions),
+    // and two marker steps (see planTail_ and the record plan's kinds).
     struct Step {
         uint32_t from;   // the field's first byte in the record
         uint32_t at;     // the same in the bytes the step reads (the record, or the copy of its end)
@@ -89,7 +90,7 @@ class RecordRenderer {
     std::vector<Field> fields_;
     std::vector<Step> plan_;      // empty: every record goes field by field
     size_t planWidth_ = 0;        // the bytes the layout's fields take
-    size_t planTail_ = 0;         // the first step that reads from the copy of the record's end
+    size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
     std::vector<char> tail_;      // the last bytes of the layout's part of a record, and room behind
     bool fieldByField_ = false;
     Settings settings_;
