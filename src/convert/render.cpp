@@ -434,13 +434,14 @@ template <bool kTwo>
 inline size_t TrimmedLength(const Bytes<kTwo>& v, const char* p, uint32_t bits) {
     const uint32_t blanks = v.Of(' ');
     uint64_t stays = ~blanks & bits;
-    size_t end = static_cast<size_t>(63 - __builtin_clzll(stays << 1 | 1));
+    // The place of the highest bit (63 - clz, written so that it is one instruction).
+    size_t end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
     if (end > 0 && p[end - 1] == '\x40') {
         // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
         // run of such bytes at the end is the same as taking off blanks and pairs one by one.
         const uint32_t wide = v.Of('\x40') & (v.Of('\x81') & bits) << 1;
         stays = ~(blanks | wide | wide >> 1) & bits;
-        end = static_cast<size_t>(63 - __builtin_clzll(stays << 1 | 1));
+        end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
     }
     return end;
 }
@@ -677,9 +678,9 @@ inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
     if (end == 0) return false;
     const Bytes<false> v(raw);
     size_t start = 0;
-    if ((~v.Digits() & s.bits >> 1) == 0) {
+    if ((~v.Digits() & s.body) == 0) {
         // Digits in front of the sign byte: no sign in front, no comma, no period.
-        if (kZeros) start = static_cast<size_t>(__builtin_ctz(~(v.Of('0') & s.go)));
+        if (kZeros) start = static_cast<size_t>(__builtin_ctzll(~uint64_t{v.Of('0') & s.go}));
     } else {
         if ((v.Marks() & s.bits) != 0) return false;
         if (kZeros) {
@@ -813,6 +814,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     // The record plan. Every value is quoted under AllQuote, and a record that may hold line
     // breaks needs them looked for in every value: both stay field by field.
     if (settings.AllQuote || lineBreaks) return;
+    static_assert(sizeof(Step) == 24, "a step for each field of a layout that may have millions");
     bool planned = false;
     size_t from = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -820,7 +822,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         Step s{};
         s.from = static_cast<uint32_t>(from);
         s.at = s.from;
-        s.width = static_cast<uint32_t>(f.width);
+        s.width = static_cast<uint8_t>(f.width <= kPlanBytes ? f.width : 0);
         s.kind = kByField;
         if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
             s.kind = kByField;
@@ -841,6 +843,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         if (s.kind != kByField) {
             const size_t point = f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0;
             s.bits = static_cast<uint32_t>((uint64_t{1} << f.width) - 1);
+            s.body = s.bits >> 1;
             s.point = static_cast<uint8_t>(point);
             // The bytes a leading zero may go from: not the value's last one, nor the one the
             // period follows (the value's last digit is the sign byte's of a zoned number).
@@ -894,9 +897,11 @@ inline void RecordRenderer::Reserve(std::string_view record, bool eq) {
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
     // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
+    if (record.size() < linesFor_) return;  // sized for a record at least as long already
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
     if (eq && eq_.size() < bound) eq_.resize(bound);
+    linesFor_ = record.size() + 1;
 }
 
 RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool copy) {
@@ -1150,7 +1155,7 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
         const size_t field = static_cast<size_t>(s - steps) - (s > split ? 1 : 0);
         Record r = Prepare(record, !copied);
         copied = true;
-        PutField<kEq>(fields_[field], s->from, s->width, r, c, e);
+        PutField<kEq>(fields_[field], s->from, fields_[field].width, r, c, e);
         ++s;
     }
     // The fields are joined by commas: the one after the last goes.

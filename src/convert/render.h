@@ -80,9 +80,10 @@ class RecordRenderer {
     struct Step {
         uint32_t from;   // the field's first byte in the record
         uint32_t at;     // the same in the bytes the step reads (the record, or the copy of its end)
-        uint32_t width;
         uint32_t bits;   // a bit for each byte of the field (planned fields are at most 32 bytes)
+        uint32_t body;   // the same but for the last byte
         uint32_t go;     // a bit for each byte a leading zero may go from
+        uint8_t width;   // of a planned field (0 for the others: fields_ has it)
         uint8_t point;   // where the period goes in the value (width: no period)
         uint8_t kind;
         uint8_t signs;   // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
@@ -99,6 +100,7 @@ class RecordRenderer {
     std::string value_;
     std::vector<char> csv_;
     std::vector<char> eq_;
+    size_t linesFor_ = 0;  // the lines have room for the records shorter than this
     size_t csvLength_ = 0;
     size_t eqLength_ = 0;
 };
