@@ -876,6 +876,15 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     plan_.push_back(marker);
     planTail_ = tail;
     tail_.assign(kTailBytes, '\0');
+    // The settings the steps depend on, as template arguments.
+    using Way = void (RecordRenderer::*)(std::string_view);
+    static constexpr Way kWays[8] = {
+        &RecordRenderer::RenderByPlan<false, false, false>, &RecordRenderer::RenderByPlan<false, false, true>,
+        &RecordRenderer::RenderByPlan<false, true, false>,  &RecordRenderer::RenderByPlan<false, true, true>,
+        &RecordRenderer::RenderByPlan<true, false, false>,  &RecordRenderer::RenderByPlan<true, false, true>,
+        &RecordRenderer::RenderByPlan<true, true, false>,   &RecordRenderer::RenderByPlan<true, true, true>,
+    };
+    planWay_ = kWays[(withEq_ ? 4 : 0) + (settings.RightTrim ? 2 : 0) + (settings.TrimLeadingZero ? 1 : 0)];
 #endif
 }
 
@@ -1152,10 +1161,8 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
             continue;
         }
         // The field's place in fields_: its step's, less the kTail step when it is in front.
-        const size_t field = static_cast<size_t>(s - steps) - (s > split ? 1 : 0);
-        Record r = Prepare(record, !copied);
+        PutStepByField<kEq>(static_cast<size_t>(s - steps) - (s > split ? 1 : 0), s->from, record, !copied, c, e);
         copied = true;
-        PutField<kEq>(fields_[field], s->from, fields_[field].width, r, c, e);
         ++s;
     }
     // The fields are joined by commas: the one after the last goes.
@@ -1163,6 +1170,13 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
     if constexpr (kEq) --e;
     csvLength_ = static_cast<size_t>(c - csvStart);
     eqLength_ = static_cast<size_t>(e - eqStart);
+}
+
+template <bool kEq>
+void RecordRenderer::PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
+                                    char*& e) {
+    Record r = Prepare(record, copy);
+    PutField<kEq>(fields_[field], from, fields_[field].width, r, c, e);
 }
 
 #else
@@ -1183,16 +1197,7 @@ void RecordRenderer::RenderRecordFields(std::string_view record) {
             Render<false>(record);
         }
     } else {
-        // The settings the steps depend on, as template arguments.
-        using Way = void (RecordRenderer::*)(std::string_view);
-        static constexpr Way kWays[8] = {
-            &RecordRenderer::RenderByPlan<false, false, false>, &RecordRenderer::RenderByPlan<false, false, true>,
-            &RecordRenderer::RenderByPlan<false, true, false>,  &RecordRenderer::RenderByPlan<false, true, true>,
-            &RecordRenderer::RenderByPlan<true, false, false>,  &RecordRenderer::RenderByPlan<true, false, true>,
-            &RecordRenderer::RenderByPlan<true, true, false>,   &RecordRenderer::RenderByPlan<true, true, true>,
-        };
-        const size_t way = (withEq_ ? 4 : 0) + (settings_.RightTrim ? 2 : 0) + (settings_.TrimLeadingZero ? 1 : 0);
-        (this->*kWays[way])(record);
+        (this->*planWay_)(record);
     }
 }
 

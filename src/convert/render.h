@@ -63,6 +63,11 @@ class RecordRenderer {
     void RenderByPlan(std::string_view record);
     template <bool kEq>
     void PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e);
+    // A field of the record plan that goes field by field in this record (the record is copied
+    // into the work buffer when copy is true).
+    template <bool kEq>
+    [[gnu::noinline]] void PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
+                                          char*& e);
     // Sizes the lines for a record.
     void Reserve(std::string_view record, bool eq);
     // The record in the work buffer, copied there unless copy is false (it is there already).
@@ -90,6 +95,7 @@ class RecordRenderer {
     };
     std::vector<Field> fields_;
     std::vector<Step> plan_;      // empty: every record goes field by field
+    void (RecordRenderer::*planWay_)(std::string_view) = nullptr;  // RenderByPlan for the settings
     size_t planWidth_ = 0;        // the bytes the layout's fields take
     size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
     std::vector<char> tail_;      // the last bytes of the layout's part of a record, and room behind
