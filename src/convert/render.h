@@ -30,11 +30,13 @@ std::string CommaToPeriod(std::string_view value);
 //
 // When it is made, the fields are also compiled into a record plan: each field's place in the
 // record and what its value can need (a trailing blank run, leading zeros, a sign byte, a
-// period), so that a record as long as the layout is written field after field with fixed
-// offsets, its commas and quotes found in one pass over the record, and each EQ value copied
-// from the CSV line's piece. A field whose value in this record needs more (a comma or quote, a
-// sign in its first byte, a byte the plan does not know) takes the field-by-field path, which
-// also renders records shorter than the layout and the settings the plan does not cover.
+// period), so that a record as long as the layout (or longer) is written field after field, each
+// field read from the record itself with vector loads (those near the layout's end from a copy
+// of its last bytes), its commas, quotes, digits, zeros and blanks found by vector compares and
+// both lines written with fixed-size stores. A field whose value in this record needs more (a
+// comma or quote in a number, a sign in its first byte, a byte the plan does not know) takes the
+// field-by-field path, which also renders records shorter than the layout and the settings the
+// plan does not cover.
 class RecordRenderer {
   public:
     // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
@@ -88,7 +90,7 @@ class RecordRenderer {
         uint32_t bits;   // a bit for each byte of the field (planned fields are at most 32 bytes)
         uint32_t body;   // the same but for the last byte
         uint32_t go;     // a bit for each byte a leading zero may go from
-        uint8_t width;   // of a planned field (0 for the others: fields_ has it)
+        uint8_t width;   // of a field of up to 32 bytes (0 for longer ones: fields_ has theirs)
         uint8_t point;   // where the period goes in the value (width: no period)
         uint8_t kind;
         uint8_t signs;   // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
