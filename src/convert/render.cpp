@@ -1128,8 +1128,8 @@ void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record
 template <bool kEq, bool kTrim, bool kZeros>
 void RecordRenderer::RenderByPlan(std::string_view record) {
     Reserve(record, kEq);
-    // The record's last kReach bytes of the layout's part, with room behind them for the loads of
-    // the steps near its end (the other steps read the record itself).
+    // The last kReach bytes of the record that the layout's fields take, with room behind them
+    // for the loads of the steps near their end (the other steps read the record itself).
     {
         char* const tail = tail_.data();
         if (planWidth_ >= kReach) {

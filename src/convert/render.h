@@ -100,7 +100,7 @@ class RecordRenderer {
     void (RecordRenderer::*planWay_)(std::string_view) = nullptr;  // RenderByPlan for the settings
     size_t planWidth_ = 0;        // the bytes the layout's fields take
     size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
-    std::vector<char> tail_;      // the last bytes of the layout's part of a record, and room behind
+    std::vector<char> tail_;      // the last bytes of a record that the fields take, and room behind
     bool fieldByField_ = false;
     Settings settings_;
     bool withEq_;

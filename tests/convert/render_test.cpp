@@ -231,7 +231,7 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
         {"X2", "S3.1", "4", "N2", "X33", "2.1", "S17", "S2L", "5"},
         {"X16", "X32", "16", "S16", "S15.2", "16.3", "32", "S14.14", "15.15"},
         // Fields that cross 16-, 32- and 64-byte places of the record, and near its end (the plan
-        // reads the last 64 bytes of the layout's part from a copy).
+        // reads the last 64 bytes that the layout's fields take from a copy).
         {"X15", "X17", "S9.2", "X31", "16", "X2", "N8", "X33", "S5", "4.1"},
         {"S2.1", "X1", "32", "X32", "S16", "5.5"},
         {"X16", "X16", "X16", "X16"},
