@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__) && defined(__GNUC__)
 #include <emmintrin.h>
@@ -348,63 +349,419 @@ inline ShortNumber DecodeShort(const char* p, __m128i v, size_t length, bool zon
 
 #ifdef MIROTABA_RENDER_SSE2
 
+inline bool IsBlankEnd(char c) {
+    return c == ' ' || c == '\x40';
+}
+
 // The ways of the record plan's steps.
 enum StepKind : uint8_t {
-    kByField,  // always the field-by-field path
-    kBytes,    // the bytes as they are, a trailing blank run taken off (up to 32 bytes)
-    kDigits,   // a number without a period: a sign in front, leading zeros (up to 32 bytes)
-    kDecimal,  // a number with a period, no zoned sign (up to 16 bytes)
-    kZonedNumber,  // a zoned number whose last byte carries the sign (up to 16 bytes)
+    kByField,      // always the field-by-field path
+    kText16,       // the bytes as they are, a trailing blank run taken off (up to 16 bytes)
+    kText32,       // the same, 17 to 32 bytes
+    kDigits16,     // a number without a period: a sign in front, leading zeros (up to 16 bytes)
+    kDigits32,     // the same, 17 to 32 bytes
+    kDecimal,      // a number with a period, no zoned sign (up to 16 bytes)
+    kZonedWhole,   // a zoned number whose last byte carries the sign, no period (up to 16 bytes)
+    kZonedPoint,   // the same with a period (in front of the digits when there are no more of them)
+    kTail,         // no field: the steps after it read from the copy of the record's end
+    kStop,         // no field: the end of the steps
+    kStepKinds
 };
 
 constexpr size_t kPlanBytes = 32;
 constexpr size_t kPlanNumber = 16;
+// A step reads at most this many bytes from its field's first byte on: the steps of fields that
+// lie closer to the end of the layout read from a copy of the record's end with room behind it.
+constexpr size_t kReach = 64;
+constexpr size_t kTailBytes = 2 * kReach + 32;
 
-inline uint64_t Load64(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
+inline __m128i Load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// Copies n bytes, n at most 32, with two 16-byte moves: p is readable and out writable 32 bytes on.
-inline char* Put32(char* out, const char* p, size_t n) {
-    std::memcpy(out, p, 16);
-    std::memcpy(out + 16, p + 16, 16);
-    return out + n;
+inline void Store16(char* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
-// The same for n at most 16.
-inline char* Put16(char* out, const char* p, size_t n) {
-    std::memcpy(out, p, 16);
-    return out + n;
+// A bit for each byte of v that is b.
+inline uint32_t BytesOf(__m128i v, char b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(b))));
 }
 
-// The '0' bytes that p starts with, at most max (at most 16); p is readable 16 bytes on.
-inline size_t LeadingZeros16(const char* p, size_t max) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))));
-    return static_cast<size_t>(__builtin_ctz(~zeros | 1u << max));
+// A bit for each comma and quote of v.
+inline uint32_t MarksOf(__m128i v) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
 }
 
-// The same for max at most 32; p is readable 32 bytes on.
-inline size_t LeadingZeros32(const char* p, size_t max) {
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const auto zeros = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
-                       static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
-    return static_cast<size_t>(__builtin_ctzll(~zeros | uint64_t{1} << max));
+// A bit for each byte of v that is a digit.
+inline uint32_t DigitsOf(__m128i v) {
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, nine), nine)));
 }
 
-// How many of z leading zeros go: all of them, but the last one when the period or the value's
-// end follows them (next is then '.').
-inline size_t ZerosGone(size_t z, char next) {
-    return z == 0 ? 0 : next == '.' ? z - 1 : z;
+// The bytes of a field of up to 32 bytes in one or two vectors.
+template <bool kTwo>
+struct Bytes {
+    __m128i lo;
+    __m128i hi;
+    explicit Bytes(const char* p) : lo(Load16(p)), hi(kTwo ? Load16(p + 16) : lo) {}
+    uint32_t Of(char b) const { return kTwo ? BytesOf(lo, b) | BytesOf(hi, b) << 16 : BytesOf(lo, b); }
+    uint32_t Marks() const { return kTwo ? MarksOf(lo) | MarksOf(hi) << 16 : MarksOf(lo); }
+    // A bit for each byte '0' to '9'.
+    uint32_t Digits() const { return kTwo ? DigitsOf(lo) | DigitsOf(hi) << 16 : DigitsOf(lo); }
+    void Store(char* out) const {
+        Store16(out, lo);
+        if (kTwo) Store16(out + 16, hi);
+    }
+    // The same with each comma as a period.
+    void StorePeriods(char* out) const {
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i period = _mm_set1_epi8('.');
+        const __m128i l = _mm_cmpeq_epi8(lo, comma);
+        Store16(out, _mm_or_si128(_mm_andnot_si128(l, lo), _mm_and_si128(l, period)));
+        if (kTwo) {
+            const __m128i h = _mm_cmpeq_epi8(hi, comma);
+            Store16(out + 16, _mm_or_si128(_mm_andnot_si128(h, hi), _mm_and_si128(h, period)));
+        }
+    }
+};
+
+// The length of a value of the field's bytes (bits: one for each of them) once its trailing run of
+// blanks and wide blanks (0x81 0x40) is taken off.
+template <bool kTwo>
+inline size_t TrimmedLength(const Bytes<kTwo>& v, const char* p, uint32_t bits) {
+    const uint32_t blanks = v.Of(' ');
+    uint64_t stays = ~blanks & bits;
+    // The place of the highest bit (63 - clz, written so that it is one instruction).
+    size_t end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
+    if (end > 0 && p[end - 1] == '\x40') {
+        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
+        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
+        const uint32_t wide = v.Of('\x40') & (v.Of('\x81') & bits) << 1;
+        stays = ~(blanks | wide | wide >> 1) & bits;
+        end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
+    }
+    return end;
 }
 
-inline bool IsBlankEnd(char c) {
-    return c == ' ' || c == '\x40';
+// Per first byte of a number: bit 0 for a sign ('+' or '-'), bit 1 for a minus.
+std::array<uint8_t, 256> MakeSignTable() {
+    std::array<uint8_t, 256> table{};
+    table['+'] = 1;
+    table['-'] = 3;
+    return table;
 }
+
+const std::array<uint8_t, 256> kSignOf = MakeSignTable();
+
+// Per last byte of a zoned number: 0 for no sign byte, else its digit and a comma (the two bytes
+// that end the value's CSV piece, in memory order), with kEndMinus for the negative row.
+constexpr uint32_t kEndMinus = 0x10000;
+
+std::array<uint32_t, 256> MakeZonedEndTable() {
+    std::array<uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned code = kZoned[b];
+        if (code != 0) table[b] = (code & 0xFF) | uint32_t{','} << 8 | ((code & kMinus) != 0 ? kEndMinus : 0);
+    }
+    return table;
+}
+
+const std::array<uint32_t, 256> kZonedEnd = MakeZonedEndTable();
+
+// Four bytes at p (the last two are written over by what follows them, or lie in the lines' room).
+inline void Put4(char* p, const char (&bytes)[5]) {
+    std::memcpy(p, bytes, 4);
+}
+
+// The leading zeros that go from a number whose bytes are in v, from its byte first (0, or 1
+// behind a sign) on: every zero of the leading run goes but one that a period follows. go has a
+// bit for each byte a zero may go from at all (not the value's last byte, nor the one before
+// the period the value gets).
+template <bool kTwo>
+inline size_t ZerosGone(const Bytes<kTwo>& v, size_t first, uint32_t go) {
+    const uint64_t zeros = v.Of('0') & ~(v.Of('.') >> 1) & go;
+    return static_cast<size_t>(__builtin_ctzll(~(zeros >> first)));
+}
+
+// Writes the EQ value of a CSV piece of n bytes (in quotes after an equals sign) and its comma.
+template <bool kTwo>
+inline char* PutEqPiece(char* e, const char* piece, size_t n) {
+    Put4(e, "=\"\"\"");
+    Store16(e + 2, Load16(piece));
+    if (kTwo) Store16(e + 18, Load16(piece + 16));
+    Put4(e + 2 + n, "\",\"\"");
+    return e + 4 + n;
+}
+
+// The steps of the record plan: each writes its field's value into both lines and returns true,
+// or returns false (having written nothing) when the value needs the field-by-field path. raw is
+// the field's first byte, readable kReach bytes on; the lines have room for 64 bytes more than
+// they take.
+
+// Copies n bytes (any number) from p, 16 at a time (p is readable and out writable 15 bytes
+// beyond them), each comma as a period when periods is true.
+inline void CopyPiece(char* out, const char* p, size_t n, bool periods) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i period = _mm_set1_epi8('.');
+    for (size_t k = 0; k < n; k += 16) {
+        __m128i x = Load16(p + k);
+        if (periods) {
+            const __m128i m = _mm_cmpeq_epi8(x, comma);
+            x = _mm_or_si128(_mm_andnot_si128(m, x), _mm_and_si128(m, period));
+        }
+        Store16(out + k, x);
+    }
+}
+
+// A text value of n bytes at raw holding quotes (a bit each in quotes), and commas when comma is
+// true: quoted, each quote doubled; in the EQ line as a value with a comma is, or after an equals
+// sign. raw is readable 64 bytes on.
+template <bool kEq>
+inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char*& c, char*& e,
+                          bool comma2Period) {
+    *c = '"';
+    char* const piece = c + 1;
+    char* out = piece;
+    size_t pos = 0;
+    for (uint32_t q = quotes; q != 0; q &= q - 1) {
+        const auto through = static_cast<size_t>(__builtin_ctz(q)) + 1;  // up to the quote and with it
+        Store16(out, Load16(raw + pos));
+        Store16(out + 16, Load16(raw + pos + 16));
+        out += through - pos;
+        *out++ = '"';
+        pos = through;
+    }
+    Store16(out, Load16(raw + pos));
+    Store16(out + 16, Load16(raw + pos + 16));
+    out += n - pos;
+    const auto m = static_cast<size_t>(out - piece);
+    Put4(out, "\",\"\"");
+    c = out + 2;
+    if constexpr (kEq) {
+        if (comma && !comma2Period) {
+            *e = '"';
+            CopyPiece(e + 1, piece, m, false);
+            e += 1 + m;
+        } else {
+            Put4(e, "=\"\"\"");
+            CopyPiece(e + 2, piece, m, comma);
+            e += 2 + m;
+        }
+        Put4(e, "\",\"\"");
+        e += 2;
+    }
+}
+
+// The bytes as they are, a trailing blank run taken off under RightTrim; quoted with a comma or a
+// quote.
+template <bool kTwo, bool kEq, bool kTrim, typename StepT>
+inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool comma2Period) {
+    const size_t w = s.width;
+    const Bytes<kTwo> v(raw);
+    const uint32_t marks = v.Marks() & s.bits;
+    size_t n = w;
+    if (kTrim && IsBlankEnd(raw[w - 1])) n = TrimmedLength(v, raw, s.bits);
+    if (marks == 0) {
+        v.Store(c);
+        c[n] = ',';
+        c += n + 1;
+        if constexpr (kEq) {
+            Put4(e, "=\"\"\"");
+            v.Store(e + 2);
+            Put4(e + 2 + n, "\",\"\"");
+            e += 4 + n;
+        }
+        return true;
+    }
+    const uint32_t quotes = v.Of('"') & s.bits;
+    if (quotes != 0) {
+        PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        return true;
+    }
+    // A value with a comma is quoted; in the EQ line without the equals sign, or after one with
+    // its commas as periods.
+    *c = '"';
+    v.Store(c + 1);
+    Put4(c + 1 + n, "\",\"\"");
+    c += 3 + n;
+    if constexpr (kEq) {
+        if (comma2Period) {
+            Put4(e, "=\"\"\"");
+            v.StorePeriods(e + 2);
+            e += 2 + n;
+        } else {
+            *e = '"';
+            v.Store(e + 1);
+            e += 1 + n;
+        }
+        Put4(e, "\",\"\"");
+        e += 2;
+    }
+    return true;
+}
+
+// A number without a period: a sign in front, leading zeros under TrimLeadingZero.
+template <bool kTwo, bool kEq, bool kTrim, typename StepT>
+inline bool PutDigits(const StepT& s, const char* raw, char*& c, char*& e) {
+    const size_t w = s.width;
+    const Bytes<kTwo> v(raw);
+    const unsigned sign = kSignOf[static_cast<unsigned char>(raw[0])];
+    size_t start;
+    if ((~v.Digits() & s.bits & ~(sign & 1)) == 0) {
+        // Digits only, after a sign or not: no blank to trim, no comma, no period.
+        start = (sign & 1) + static_cast<size_t>(__builtin_ctzll(~(uint64_t{v.Of('0') & s.go} >> (sign & 1))));
+    } else {
+        if (kTrim && IsBlankEnd(raw[w - 1])) return false;
+        if ((v.Marks() & s.bits) != 0) return false;
+        start = (sign & 1) + ZerosGone(v, sign & 1, s.go);
+    }
+    char* const piece = c;
+    *c = '-';
+    c += sign >> 1;
+    Bytes<kTwo>(raw + start).Store(c);
+    c += w - start;
+    if constexpr (kEq) e = PutEqPiece<kTwo>(e, piece, static_cast<size_t>(c - piece));
+    *c++ = ',';
+    return true;
+}
+
+// A number with a period and no zoned sign: the period goes in front of the last `decimals`
+// bytes, or in front of the whole value when it has no more bytes than that.
+template <bool kEq, bool kTrim, bool kZeros, typename StepT>
+inline bool PutDecimal(const StepT& s, const char* raw, char*& c, char*& e) {
+    const size_t w = s.width;
+    const Bytes<false> v(raw);
+    const size_t point = s.point;
+    size_t start = 0;
+    size_t minus = 0;
+    const unsigned sign = kZeros ? kSignOf[static_cast<unsigned char>(raw[0])] & s.signs : 0;
+    if ((~v.Digits() & s.bits & ~(sign & 1)) == 0) {
+        // Digits only, after a sign or not: no blank to trim, no comma, no period.
+        if (kZeros) {
+            minus = sign >> 1;
+            start = (sign & 1) + static_cast<size_t>(__builtin_ctzll(~(uint64_t{v.Of('0') & s.go} >> (sign & 1))));
+        }
+    } else {
+        if (kTrim && IsBlankEnd(raw[w - 1])) return false;
+        if ((v.Marks() & s.bits) != 0) return false;
+        if (kZeros) {
+            minus = sign >> 1;
+            start = (sign & 1) + ZerosGone(v, sign & 1, s.go);
+        }
+    }
+    char* const piece = c;
+    *c = '-';
+    c += minus;
+    Store16(c, Load16(raw + start));
+    c += point - start;
+    *c++ = '.';
+    Store16(c, Load16(raw + point));
+    c += w - point;
+    if constexpr (kEq) {
+        const auto n = static_cast<size_t>(c - piece);
+        e = n > 16 ? PutEqPiece<true>(e, piece, n) : PutEqPiece<false>(e, piece, n);
+    }
+    *c++ = ',';
+    return true;
+}
+
+// A zoned number whose last byte carries the sign and the last digit (a minus goes in front);
+// the value then ends in a digit, which no trimming takes off. With kPoint the period goes in
+// front of the last `decimals` digits, or in front of them all.
+template <bool kPoint, bool kEq, bool kZeros, typename StepT>
+inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
+    const size_t w = s.width;
+    const uint32_t end = kZonedEnd[static_cast<unsigned char>(raw[w - 1])];
+    if (end == 0) return false;
+    const Bytes<false> v(raw);
+    size_t start = 0;
+    if ((~v.Digits() & s.body) == 0) {
+        // Digits in front of the sign byte: no sign in front, no comma, no period.
+        if (kZeros) start = static_cast<size_t>(__builtin_ctzll(~uint64_t{v.Of('0') & s.go}));
+    } else {
+        if ((v.Marks() & s.bits) != 0) return false;
+        if (kZeros) {
+            // A sign byte in front would be taken for the value's sign.
+            if ((kSignOf[static_cast<unsigned char>(raw[0])] & s.signs) != 0) return false;
+            start = ZerosGone(v, 0, s.go);
+        }
+    }
+    char* const piece = c;
+    *c = '-';
+    c += end >> 16;
+    Store16(c, Load16(raw + start));
+    if (kPoint) {
+        const size_t point = s.point;
+        c += point - start;
+        *c++ = '.';
+        Store16(c, Load16(raw + point));
+        c += w - 1 - point;
+    } else {
+        c += w - 1 - start;
+    }
+    const auto digitComma = static_cast<uint16_t>(end);
+    std::memcpy(c, &digitComma, 2);
+    if constexpr (kEq) {
+        const auto n = static_cast<size_t>(c + 1 - piece);
+        e = n > 16 ? PutEqPiece<true>(e, piece, n) : PutEqPiece<false>(e, piece, n);
+    }
+    c += 2;
+    return true;
+}
+
+// The planned steps from s on over the bytes at base (each step's field at base + at), into the
+// lines at c and e. Stops at a step the field-by-field path writes (a field it leaves to that
+// path, or a value that needs it in this record) or at a marker step, and returns it. The next step is reached through a table of
+// labels (a GNU extension): one indirect jump a field.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-label-as-value"
+#endif
+template <bool kEq, bool kTrim, bool kZeros, typename StepT>
+const StepT* PlanSteps(const StepT* s, const char* base, char*& cOut, char*& eOut, bool comma2Period) {
+    static const void* const kWays[kStepKinds] = {&&stop,      &&text16,  &&text32,     &&digits16,   &&digits32,
+                                                  &&decimal,   &&zonedWhole, &&zonedPoint, &&stop, &&stop};
+    char* c = cOut;
+    char* e = eOut;
+    goto *kWays[s->kind];
+text16:
+    if (!PutText<false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+text32:
+    if (!PutText<true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+digits16:
+    if (!PutDigits<false, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+digits32:
+    if (!PutDigits<true, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+decimal:
+    if (!PutDecimal<kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+zonedWhole:
+    if (!PutZoned<false, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+zonedPoint:
+    if (!PutZoned<true, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
+    ++s;
+    goto *kWays[s->kind];
+stop:
+    cOut = c;
+    eOut = e;
+    return s;
+}
+#pragma GCC diagnostic pop
 
 #endif
 
@@ -457,36 +814,77 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     // The record plan. Every value is quoted under AllQuote, and a record that may hold line
     // breaks needs them looked for in every value: both stay field by field.
     if (settings.AllQuote || lineBreaks) return;
+    static_assert(sizeof(Step) == 24, "a step for each field of a layout that may have millions");
     bool planned = false;
     size_t from = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
         const Field& f = fields_[i];
         Step s{};
         s.from = static_cast<uint32_t>(from);
-        s.width = static_cast<uint32_t>(f.width);
-        s.shift = static_cast<uint8_t>(from % 8);
-        s.marks = f.width < 64 ? ((uint64_t{1} << f.width) - 1) << s.shift : 0;
-        s.point = static_cast<uint32_t>(f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0);
-        s.trimZeros = f.trimZeros;
+        s.at = s.from;
+        s.width = static_cast<uint8_t>(f.width <= kPlanBytes ? f.width : 0);
         s.kind = kByField;
         if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
             s.kind = kByField;
         } else if (f.zoned) {
-            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber) s.kind = kZonedNumber;
+            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber)
+                s.kind = f.decimals > 0 ? kZonedPoint : kZonedWhole;
         } else if (f.decimals > 0) {
             if (f.width <= kPlanNumber) s.kind = kDecimal;
+        } else if (f.trimZeros) {
+            s.kind = f.width <= 16 ? kDigits16 : kDigits32;
         } else {
-            s.kind = f.trimZeros ? kDigits : kBytes;
+            s.kind = f.width <= 16 ? kText16 : kText32;
+        }
+        // The steps of numbers with a period or a zoned sign take TrimLeadingZero from the settings.
+        if ((s.kind == kDecimal || s.kind == kZonedWhole || s.kind == kZonedPoint) &&
+            f.trimZeros != settings.TrimLeadingZero)
+            s.kind = kByField;
+        if (s.kind != kByField) {
+            const size_t point = f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0;
+            s.bits = static_cast<uint32_t>((uint64_t{1} << f.width) - 1);
+            s.body = s.bits >> 1;
+            s.point = static_cast<uint8_t>(point);
+            // The bytes a leading zero may go from: not the value's last one, nor the one the
+            // period follows (the value's last digit is the sign byte's of a zoned number).
+            const size_t last = f.decimals > 0 ? point : f.width;
+            s.go = last > 1 ? static_cast<uint32_t>((uint64_t{1} << (last - 1)) - 1) : 0;
+            // A sign in front counts only where digits stand before the period.
+            s.signs = point > 0 ? 0xFF : 0;
         }
         planned = planned || s.kind != kByField;
         plan_.push_back(s);
         from += f.width;
     }
-    if (!planned || from > UINT32_MAX) {
+    if (!planned || from > UINT32_MAX - kReach) {
         plan_.clear();
         return;
     }
     planWidth_ = from;
+    // The steps of the fields that start within kReach bytes of the layout's end read from the
+    // copy of the record's last kReach bytes (which sits at kReach bytes from the copy's end).
+    // A kTail step goes in front of them, a kStop step behind the last step.
+    size_t tail = plan_.size();
+    for (size_t i = plan_.size(); i-- > 0 && plan_[i].from + kReach > from;) {
+        plan_[i].at = static_cast<uint32_t>(plan_[i].from + kReach - from);
+        tail = i;
+    }
+    Step marker{};
+    marker.kind = kTail;
+    plan_.insert(plan_.begin() + static_cast<std::ptrdiff_t>(tail), marker);
+    marker.kind = kStop;
+    plan_.push_back(marker);
+    planTail_ = tail;
+    tail_.assign(kTailBytes, '\0');
+    // The settings the steps depend on, as template arguments.
+    using Way = void (RecordRenderer::*)(std::string_view);
+    static constexpr Way kWays[8] = {
+        &RecordRenderer::RenderByPlan<false, false, false>, &RecordRenderer::RenderByPlan<false, false, true>,
+        &RecordRenderer::RenderByPlan<false, true, false>,  &RecordRenderer::RenderByPlan<false, true, true>,
+        &RecordRenderer::RenderByPlan<true, false, false>,  &RecordRenderer::RenderByPlan<true, false, true>,
+        &RecordRenderer::RenderByPlan<true, true, false>,   &RecordRenderer::RenderByPlan<true, true, true>,
+    };
+    planWay_ = kWays[(withEq_ ? 4 : 0) + (settings.RightTrim ? 2 : 0) + (settings.TrimLeadingZero ? 1 : 0)];
 #endif
 }
 
@@ -503,20 +901,25 @@ struct RecordRenderer::Record {
     NextByte nextLf;
 };
 
-RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool eq) {
+inline void RecordRenderer::Reserve(std::string_view record, bool eq) {
     // The values hold the record's bytes and at most a sign and a period more each; written,
     // a value takes at most a comma, an equals sign, two quotes, a sign and its bytes twice,
     // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
+    if (record.size() < linesFor_) return;  // sized for a record at least as long already
     const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
     if (csv_.size() < bound) csv_.resize(bound);
     if (eq && eq_.size() < bound) eq_.resize(bound);
+    linesFor_ = record.size() + 1;
+}
+
+RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool copy) {
     // The work buffer holds a copy of the record, then room for one decoded value, each with
     // kMargin bytes around it, so that whole words and vectors can be read around any value.
     const size_t work = kMargin + record.size() + kMargin + record.size() + 2 + kMargin;
     if (value_.size() < work) value_.resize(work);
     char* const bytes = value_.data() + kMargin;
-    std::memcpy(bytes, record.data(), record.size());
+    if (copy) std::memcpy(bytes, record.data(), record.size());
     return Record{bytes,
                   value_.data(),
                   bytes + record.size() + kMargin,
@@ -530,7 +933,8 @@ RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool eq)
 
 template <bool kEq>
 void RecordRenderer::Render(std::string_view record) {
-    Record r = Prepare(record, kEq);
+    Reserve(record, kEq);
+    Record r = Prepare(record, true);
     char* const csvStart = csv_.data();
     char* const eqStart = kEq ? eq_.data() : nullptr;
     char* c = csvStart;
@@ -721,173 +1125,45 @@ void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record
 
 #ifdef MIROTABA_RENDER_SSE2
 
-template <bool kEq>
+template <bool kEq, bool kTrim, bool kZeros>
 void RecordRenderer::RenderByPlan(std::string_view record) {
-    Record r = Prepare(record, kEq);
-    // The commas and quotes of the record, a bit a byte: a field holding one is quoted and goes
-    // field by field.
+    Reserve(record, kEq);
+    // The last kReach bytes of the record that the layout's fields take, with room behind them
+    // for the loads of the steps near their end (the other steps read the record itself).
     {
-        const __m128i comma = _mm_set1_epi8(',');
-        const __m128i quote = _mm_set1_epi8('"');
-        const size_t chunks = (planWidth_ + 15) / 16;
-        // Sized by the records that come (a layout may promise more than any record holds).
-        if (marks_.size() < chunks + 4) marks_.resize(chunks + 4);
-        uint16_t* const marks = marks_.data();
-        for (size_t k = 0; k < chunks; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bytes + 16 * k));
-            marks[k] = static_cast<uint16_t>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote))));
+        char* const tail = tail_.data();
+        if (planWidth_ >= kReach) {
+            const char* const from = record.data() + planWidth_ - kReach;
+            Store16(tail, Load16(from));
+            Store16(tail + 16, Load16(from + 16));
+            Store16(tail + 32, Load16(from + 32));
+            Store16(tail + 48, Load16(from + 48));
+        } else {
+            std::memcpy(tail + kReach - planWidth_, record.data(), planWidth_);
         }
     }
-    const char* const marks = reinterpret_cast<const char*>(marks_.data());
-    const bool rightTrim = settings_.RightTrim;
     const bool comma2Period = settings_.Comma2Period;
     char* const csvStart = csv_.data();
     char* const eqStart = kEq ? eq_.data() : nullptr;
     char* c = csvStart;
     char* e = eqStart;
-    const char* const bytes = r.bytes;
-    for (const Step& s : plan_) {
-        const char* const raw = bytes + s.from;
-        const size_t w = s.width;
-        char* const piece = c;
-        // Planned fields are at most 32 bytes: their bits lie in one 64-bit word.
-        // done: both lines are written; bare: the CSV piece is written, the EQ value is that piece.
-        bool done = false;
-        bool bare = false;
-        const bool marked = (Load64(marks + s.from / 8) & s.marks) != 0;
-        if (s.kind == kBytes) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 16));
-            const uint64_t inValue = s.marks >> s.shift;
-            auto mask = [&](char b) {
-                const __m128i k = _mm_set1_epi8(b);
-                const auto l = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, k)));
-                const auto h = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, k)));
-                return (l | h << 16) & inValue;
-            };
-            // A value with a quote goes field by field (its quotes are doubled).
-            if (!marked || mask('"') == 0) {
-                size_t n = w;
-                if (rightTrim && IsBlankEnd(raw[w - 1])) n = CleanByMasks(mask, w, raw[0], false, true).end;
-                if (!marked) {
-                    c = Put32(c, raw, n);
-                    bare = true;
-                } else {
-                    // A value with a comma is quoted; in the EQ line without the equals sign, or
-                    // after one with its commas as periods.
-                    *c++ = '"';
-                    c = Put32(c, raw, n);
-                    *c++ = '"';
-                    *c++ = ',';
-                    if constexpr (kEq) {
-                        if (comma2Period) {
-                            const __m128i comma = _mm_set1_epi8(',');
-                            const __m128i period = _mm_set1_epi8('.');
-                            const __m128i l = _mm_cmpeq_epi8(low, comma);
-                            const __m128i h = _mm_cmpeq_epi8(high, comma);
-                            std::memcpy(e, "=\"", 2);
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 2),
-                                             _mm_or_si128(_mm_andnot_si128(l, low), _mm_and_si128(l, period)));
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(e + 18),
-                                             _mm_or_si128(_mm_andnot_si128(h, high), _mm_and_si128(h, period)));
-                            e += 2 + n;
-                        } else {
-                            *e++ = '"';
-                            e = Put32(e, raw, n);
-                        }
-                        std::memcpy(e, "\",", 2);
-                        e += 2;
-                    }
-                    done = true;
-                }
-            }
-        } else if (s.kind != kByField && !marked) {
-            switch (s.kind) {
-                case kDigits: {
-                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
-                    const char first = raw[0];
-                    const size_t sign = (first == '-' || first == '+') ? 1 : 0;
-                    const size_t z = LeadingZeros32(raw + sign, w - sign);
-                    const size_t after = sign + z;
-                    const size_t start = sign + ZerosGone(z, after == w ? '.' : raw[after]);
-                    *c = '-';
-                    c += first == '-' ? 1 : 0;
-                    c = Put32(c, raw + start, w - start);
-                    bare = true;
-                    break;
-                }
-                case kDecimal: {
-                    // The period goes in front of the last `decimals` bytes, or in front of the
-                    // whole value when it has no more bytes than that.
-                    if (rightTrim && IsBlankEnd(raw[w - 1])) break;
-                    const size_t point = s.point;
-                    size_t start = 0;
-                    bool minus = false;
-                    if (s.trimZeros && point > 0) {
-                        const char first = raw[0];
-                        const size_t sign = (first == '-' || first == '+') ? 1 : 0;
-                        minus = first == '-';
-                        const size_t z = LeadingZeros16(raw + sign, point - sign);
-                        const size_t after = sign + z;
-                        start = sign + ZerosGone(z, after == point ? '.' : raw[after]);
-                    }
-                    *c = '-';
-                    c += minus ? 1 : 0;
-                    c = Put16(c, raw + start, point - start);
-                    *c++ = '.';
-                    c = Put16(c, raw + point, w - point);
-                    bare = true;
-                    break;
-                }
-                case kZonedNumber: {
-                    // The sign byte carries the last digit, and a minus goes in front; the value
-                    // then ends in a digit, which no trimming takes off.
-                    const unsigned code = kZoned[static_cast<unsigned char>(raw[w - 1])];
-                    if (code == 0) break;
-                    const size_t point = s.point;
-                    size_t start = 0;
-                    if (s.trimZeros) {
-                        // A sign byte in front would be taken for the value's sign.
-                        if (point > 0 && (raw[0] == '-' || raw[0] == '+')) break;
-                        const size_t z = LeadingZeros16(raw, point < w ? point : w - 1);
-                        start = ZerosGone(z, z == point ? '.' : raw[z]);
-                    }
-                    *c = '-';
-                    c += (code & kMinus) != 0 ? 1 : 0;
-                    if (point < w) {
-                        c = Put16(c, raw + start, point - start);
-                        *c++ = '.';
-                        c = Put16(c, raw + point, w - 1 - point);
-                    } else {
-                        c = Put16(c, raw + start, w - 1 - start);
-                    }
-                    *c++ = static_cast<char>(code & 0xFF);
-                    bare = true;
-                    break;
-                }
-                default:
-                    break;
-            }
+    bool copied = false;  // the work copy, made for the first value that goes field by field
+    const Step* const steps = plan_.data();
+    const Step* const split = steps + planTail_;  // the kTail step
+    const Step* s = steps;
+    const char* base = record.data();
+    for (;;) {
+        s = PlanSteps<kEq, kTrim, kZeros>(s, base, c, e, comma2Period);
+        if (s->kind == kStop) break;
+        if (s->kind == kTail) {
+            base = tail_.data();
+            ++s;
+            continue;
         }
-        if (bare) {
-            // The EQ value is the CSV piece in quotes after an equals sign.
-            if constexpr (kEq) {
-                const size_t n = static_cast<size_t>(c - piece);
-                std::memcpy(e, "=\"", 2);
-                e = Put32(e + 2, piece, n);
-                std::memcpy(e, "\",", 2);
-                e += 2;
-            }
-            *c++ = ',';
-        } else if (!done) {
-            // Through copies: c and e stay in registers for the planned fields.
-            char* fieldCsv = c;
-            char* fieldEq = e;
-            PutField<kEq>(fields_[static_cast<size_t>(&s - plan_.data())], s.from, w, r, fieldCsv, fieldEq);
-            c = fieldCsv;
-            e = fieldEq;
-        }
+        // The field's place in fields_: its step's, less the kTail step when it is in front.
+        PutStepByField<kEq>(static_cast<size_t>(s - steps) - (s > split ? 1 : 0), s->from, record, !copied, c, e);
+        copied = true;
+        ++s;
     }
     // The fields are joined by commas: the one after the last goes.
     --c;
@@ -896,9 +1172,16 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
     eqLength_ = static_cast<size_t>(e - eqStart);
 }
 
+template <bool kEq>
+void RecordRenderer::PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
+                                    char*& e) {
+    Record r = Prepare(record, copy);
+    PutField<kEq>(fields_[field], from, fields_[field].width, r, c, e);
+}
+
 #else
 
-template <bool kEq>
+template <bool kEq, bool kTrim, bool kZeros>
 void RecordRenderer::RenderByPlan(std::string_view record) {
     Render<kEq>(record);
 }
@@ -907,16 +1190,14 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
 
 void RecordRenderer::RenderRecordFields(std::string_view record) {
     const bool byPlan = !plan_.empty() && !fieldByField_ && record.size() >= planWidth_;
-    if (withEq_) {
-        if (byPlan) {
-            RenderByPlan<true>(record);
-        } else {
+    if (!byPlan) {
+        if (withEq_) {
             Render<true>(record);
+        } else {
+            Render<false>(record);
         }
-    } else if (byPlan) {
-        RenderByPlan<false>(record);
     } else {
-        Render<false>(record);
+        (this->*planWay_)(record);
     }
 }
 

@@ -30,11 +30,13 @@ std::string CommaToPeriod(std::string_view value);
 //
 // When it is made, the fields are also compiled into a record plan: each field's place in the
 // record and what its value can need (a trailing blank run, leading zeros, a sign byte, a
-// period), so that a record as long as the layout is written field after field with fixed
-// offsets, its commas and quotes found in one pass over the record, and each EQ value copied
-// from the CSV line's piece. A field whose value in this record needs more (a comma or quote, a
-// sign in its first byte, a byte the plan does not know) takes the field-by-field path, which
-// also renders records shorter than the layout and the settings the plan does not cover.
+// period), so that a record as long as the layout (or longer) is written field after field, each
+// field read from the record itself with vector loads (those near the layout's end from a copy
+// of its last bytes), its commas, quotes, digits, zeros and blanks found by vector compares and
+// both lines written with fixed-size stores. A field whose value in this record needs more (a
+// comma or quote in a number, a sign in its first byte, a byte the plan does not know) takes the
+// field-by-field path, which also renders records shorter than the layout and the settings the
+// plan does not cover.
 class RecordRenderer {
   public:
     // Without withEq the EQ line is not written (Eq() stays empty): for runs without an EQ file.
@@ -59,12 +61,19 @@ class RecordRenderer {
     struct Field;
     template <bool kEq>
     void Render(std::string_view record);
-    template <bool kEq>
+    template <bool kEq, bool kTrim, bool kZeros>
     void RenderByPlan(std::string_view record);
     template <bool kEq>
     void PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e);
-    // Sizes the lines and the work buffer for a record and copies it there.
-    Record Prepare(std::string_view record, bool eq);
+    // A field of the record plan that goes field by field in this record (the record is copied
+    // into the work buffer when copy is true).
+    template <bool kEq>
+    [[gnu::noinline]] void PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
+                                          char*& e);
+    // Sizes the lines for a record.
+    void Reserve(std::string_view record, bool eq);
+    // The record in the work buffer, copied there unless copy is false (it is there already).
+    Record Prepare(std::string_view record, bool copy);
     struct Field {
         size_t width;     // bytes taken from the record
         size_t decimals;  // digits behind the inserted period (0: no period)
@@ -73,20 +82,25 @@ class RecordRenderer {
         SignPlace sign;   // of a zoned number: where its sign is
     };
     // One field of the record plan; kind says which of the plan's ways writes it.
-    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions).
+    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions),
+    // and two marker steps (see planTail_ and the record plan's kinds).
     struct Step {
-        uint64_t marks;  // the bits of the field's bytes in the word of marks at from / 8
         uint32_t from;   // the field's first byte in the record
-        uint32_t width;
-        uint32_t point;  // where the period goes in the value (width: no period)
+        uint32_t at;     // the same in the bytes the step reads (the record, or the copy of its end)
+        uint32_t bits;   // a bit for each byte of the field (planned fields are at most 32 bytes)
+        uint32_t body;   // the same but for the last byte
+        uint32_t go;     // a bit for each byte a leading zero may go from
+        uint8_t width;   // of a field of up to 32 bytes (0 for longer ones: fields_ has theirs)
+        uint8_t point;   // where the period goes in the value (width: no period)
         uint8_t kind;
-        uint8_t shift;  // from % 8
-        bool trimZeros;
+        uint8_t signs;   // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
     };
     std::vector<Field> fields_;
     std::vector<Step> plan_;      // empty: every record goes field by field
+    void (RecordRenderer::*planWay_)(std::string_view) = nullptr;  // RenderByPlan for the settings
     size_t planWidth_ = 0;        // the bytes the layout's fields take
-    std::vector<uint16_t> marks_; // per 16 bytes of the record: its commas and quotes
+    size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
+    std::vector<char> tail_;      // the last bytes of a record that the fields take, and room behind
     bool fieldByField_ = false;
     Settings settings_;
     bool withEq_;
@@ -94,6 +108,7 @@ class RecordRenderer {
     std::string value_;
     std::vector<char> csv_;
     std::vector<char> eq_;
+    size_t linesFor_ = 0;  // the lines have room for the records shorter than this
     size_t csvLength_ = 0;
     size_t eqLength_ = 0;
 };

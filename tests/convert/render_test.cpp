@@ -175,10 +175,28 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"QuoteAndComma", {"X3"}, kComma2Period, "\",\"", "\"\"\",\"\"\"", "=\"\"\".\"\"\""},
         RenderCase{
             "AllQuote", {"X2", "X2", "X3"}, kAllQuote, "abcd", "\"ab\",\"cd\",\"\"", "=\"ab\",=\"cd\",=\"\""},
+        RenderCase{"QuotesAndCommaInLongText",
+                   {"X20"},
+                   kRightTrim,
+                   "say \"hi\", ok        ",
+                   "\"say \"\"hi\"\", ok\"",
+                   "\"say \"\"hi\"\", ok\""},
+        RenderCase{"QuotesAndCommaToPeriod",
+                   {"X20"},
+                   kRightTrim | kComma2Period,
+                   "say \"hi\", ok        ",
+                   "\"say \"\"hi\"\", ok\"",
+                   "=\"say \"\"hi\"\". ok\""},
         // Cutting.
         RenderCase{
             "ShortRecordMidField", {"X2", "X3", "X2"}, kNone, "abcd", "ab,cd,", "=\"ab\",=\"cd\",=\"\""},
         RenderCase{"BytesAfterTheLastFieldUnused", {"X2"}, kNone, "abcdef", "ab", "=\"ab\""},
+        RenderCase{"FieldsNearTheEndOfALongRecord",
+                   {"X30", "X30", "S9.2", "X5"},
+                   kRightTrim | kTrimZero,
+                   std::string(30, 'a') + "b" + std::string(29, ' ') + "0000012345E" + "xy   " + "ZZZ",
+                   std::string(30, 'a') + ",b,1234.55,xy",
+                   "=\"" + std::string(30, 'a') + "\",=\"b\",=\"1234.55\",=\"xy\""},
         RenderCase{"RecordLengthLineEndsTheFields", {"X2", "L10", "X2"}, kNone, "abcd", "ab", "=\"ab\""},
         RenderCase{"NoFields", {}, kAllQuote, "abcd", "", ""},
         RenderCase{
@@ -202,8 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The record plan against the field-by-field path: layouts of every kind of field the plan writes
 // (and fields it leaves to the field-by-field path beside them), records made of the bytes that
-// decide a value's shape (zeros, signs, periods, blanks, wide blanks, sign bytes, commas, quotes),
-// every combination of the CSV settings, with and without the EQ line.
+// decide a value's shape (zeros, signs, periods, blanks, wide blanks, sign bytes, commas, quotes)
+// and of whole values in the shapes the plan tells apart, some longer than the layout, every
+// combination of the CSV settings, with and without the EQ line.
 TEST(RecordPlan, SameLinesAsFieldByField) {
     const std::string alphabet = std::string("01+-. \x81\x40{J,\"a");
     const std::vector<std::vector<std::string>> layouts = {
@@ -211,11 +230,56 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
         {"S3C3"}, {"S2.1C3"}, {"S3LS"},   {"1", "1", "1"},    {"S1", "X1", "1.1"},
         {"X2", "S3.1", "4", "N2", "X33", "2.1", "S17", "S2L", "5"},
         {"X16", "X32", "16", "S16", "S15.2", "16.3", "32", "S14.14", "15.15"},
+        // Fields that cross 16-, 32- and 64-byte places of the record, and near its end (the plan
+        // reads the last 64 bytes that the layout's fields take from a copy).
+        {"X15", "X17", "S9.2", "X31", "16", "X2", "N8", "X33", "S5", "4.1"},
+        {"S2.1", "X1", "32", "X32", "S16", "5.5"},
+        {"X16", "X16", "X16", "X16"},
+        {"X1", "X32", "31", "S7.7", "N16", "S2"},
+        {"6", "S6", "X6", "3.3", "S4.2", "X7", "6", "S6", "X6", "3.3", "S4.2", "X7", "6", "S6", "X6", "3.3",
+         "S4.2", "X7", "6", "S6", "X6", "3.3", "S4.2", "X7"},
     };
     uint32_t seed = 12345;
     auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;
         return seed >> 16;
+    };
+    // A value of a field in one of the shapes the plan tells apart: digits with leading zeros, a
+    // zoned number, a sign in front, text with quotes and commas and a trailing blank run, bytes
+    // of the alphabet, blanks, zeros and periods (drawn apart from the records above).
+    uint32_t shapeSeed = 54321;
+    auto draw = [&shapeSeed]() {
+        shapeSeed = shapeSeed * 1103515245u + 12345u;
+        return shapeSeed >> 16;
+    };
+    auto value = [&](size_t width) {
+        static const std::string signBytes = "{ABCDEFGHI}JKLMNOPQR";
+        static const std::string textBytes = "ab ,\"";
+        std::string v;
+        const unsigned shape = draw() % 6;
+        const size_t zeros = width == 0 ? 0 : draw() % (width + 1);
+        for (size_t i = 0; i < width; ++i) {
+            switch (shape) {
+                case 0:
+                case 1:
+                case 2:
+                    v += i < zeros ? '0' : static_cast<char>('0' + draw() % 10);
+                    break;
+                case 3:
+                    v += i < width - zeros ? textBytes[draw() % textBytes.size()] : ' ';
+                    break;
+                case 4:
+                    v += alphabet[draw() % alphabet.size()];
+                    break;
+                default:
+                    v += " 0."[draw() % 3];
+                    break;
+            }
+        }
+        if (width > 0 && shape == 1) v.back() = signBytes[draw() % signBytes.size()];
+        if (width > 0 && shape == 2) v.front() = "+-"[draw() % 2];
+        if (width >= 2 && shape == 3 && draw() % 2 == 0) v.replace(width - 2, 2, "\x81\x40");
+        return v;
     };
     for (const auto& layout : layouts) {
         const FieldTable table = Layout(layout);
@@ -246,6 +310,15 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
             }
         }
         records.push_back(std::string(width, '0') + "12,");  // longer than the layout
+        if (all > 5000) {
+            for (int k = 0; k < 2000; ++k) {
+                std::string r;
+                for (size_t i = 0; i < table.FieldCount(); ++i) r += value(static_cast<size_t>(MergedWidth(table.entries[i])));
+                // Now and then longer than the layout, by up to 80 bytes.
+                if (k % 8 == 0) r += value(draw() % 81);
+                records.push_back(r);
+            }
+        }
         for (unsigned options = 0; options < 16; ++options) {
             const Settings settings = MakeSettings(options);
             RecordRenderer plan(table, settings);
