@@ -75,9 +75,26 @@ class RecordWriter {
         WriteCsvLines(record, standIns);
     }
     void WriteCsvLines(std::string_view record, const std::vector<std::string_view>* standIns) {
+        if (!utf8_ && WriteCsvLinesInPlace(record)) return;
         renderer_.RenderRecordFields(record);
         WriteLine(files_.csv, renderer_.Csv(), standIns);
         if (withEq_) WriteLine(files_.eq, renderer_.Eq(), standIns);
+    }
+    // The lines rendered straight into the files' buffers, when they have room for them.
+    bool WriteCsvLinesInPlace(std::string_view record) {
+        const size_t room = renderer_.LineRoom(record.size()) + 2;
+        char* const csv = files_.csv->Room(room);
+        char* const eq = withEq_ ? files_.eq->Room(room) : nullptr;
+        if (csv == nullptr || (withEq_ && eq == nullptr)) return false;
+        renderer_.RenderRecordFieldsInto(record, csv, eq);
+        EndLineInPlace(files_.csv, csv, renderer_.Csv().size());
+        if (withEq_) EndLineInPlace(files_.eq, eq, renderer_.Eq().size());
+        return true;
+    }
+    static void EndLineInPlace(io::OutputFile* file, char* line, size_t length) {
+        line[length] = '\r';
+        line[length + 1] = '\n';
+        file->Advance(length + 2);
     }
     void WriteLine(io::OutputFile* file, std::string_view line, const std::vector<std::string_view>* standIns) {
         if (utf8_) {

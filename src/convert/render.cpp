@@ -907,7 +907,7 @@ inline void RecordRenderer::Reserve(std::string_view record, bool eq) {
     // and the last write may run 32 bytes over. The lines are written in place and cut to
     // their length at the end.
     if (record.size() < linesFor_) return;  // sized for a record at least as long already
-    const size_t bound = 2 * record.size() + 12 * fields_.size() + 32;
+    const size_t bound = LineRoom(record.size());
     if (csv_.size() < bound) csv_.resize(bound);
     if (eq && eq_.size() < bound) eq_.resize(bound);
     linesFor_ = record.size() + 1;
@@ -933,10 +933,9 @@ RecordRenderer::Record RecordRenderer::Prepare(std::string_view record, bool cop
 
 template <bool kEq>
 void RecordRenderer::Render(std::string_view record) {
-    Reserve(record, kEq);
     Record r = Prepare(record, true);
-    char* const csvStart = csv_.data();
-    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* const csvStart = csvAt_;
+    char* const eqStart = kEq ? eqAt_ : nullptr;
     char* c = csvStart;
     char* e = eqStart;
     size_t pos = 0;
@@ -1127,7 +1126,6 @@ void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record
 
 template <bool kEq, bool kTrim, bool kZeros>
 void RecordRenderer::RenderByPlan(std::string_view record) {
-    Reserve(record, kEq);
     // The last kReach bytes of the record that the layout's fields take, with room behind them
     // for the loads of the steps near their end (the other steps read the record itself).
     {
@@ -1143,8 +1141,8 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
         }
     }
     const bool comma2Period = settings_.Comma2Period;
-    char* const csvStart = csv_.data();
-    char* const eqStart = kEq ? eq_.data() : nullptr;
+    char* const csvStart = csvAt_;
+    char* const eqStart = kEq ? eqAt_ : nullptr;
     char* c = csvStart;
     char* e = eqStart;
     bool copied = false;  // the work copy, made for the first value that goes field by field
@@ -1189,6 +1187,19 @@ void RecordRenderer::RenderByPlan(std::string_view record) {
 #endif
 
 void RecordRenderer::RenderRecordFields(std::string_view record) {
+    Reserve(record, withEq_);
+    csvAt_ = csv_.data();
+    eqAt_ = eq_.data();
+    RenderAt(record);
+}
+
+void RecordRenderer::RenderRecordFieldsInto(std::string_view record, char* csv, char* eq) {
+    csvAt_ = csv;
+    eqAt_ = withEq_ ? eq : nullptr;
+    RenderAt(record);
+}
+
+void RecordRenderer::RenderAt(std::string_view record) {
     const bool byPlan = !plan_.empty() && !fieldByField_ && record.size() >= planWidth_;
     if (!byPlan) {
         if (withEq_) {

@@ -48,8 +48,15 @@ class RecordRenderer {
     void RenderRecordFields(std::string_view record, std::string& csv, std::string& eq);
     // The same into the renderer's own lines, which stay valid until the next record.
     void RenderRecordFields(std::string_view record);
-    std::string_view Csv() const { return std::string_view(csv_.data(), csvLength_); }
-    std::string_view Eq() const { return std::string_view(eq_.data(), eqLength_); }
+    // The bytes a line of a record of recordSize bytes may need while it is written (its last
+    // write may run 32 bytes past its end).
+    size_t LineRoom(size_t recordSize) const { return 2 * recordSize + 12 * fields_.size() + 32; }
+    // The same lines written at csv and eq instead (eq may be null without the EQ line), each
+    // with LineRoom(record.size()) bytes of room: an output file's buffer, so that the lines are
+    // not copied again. Csv() and Eq() then give them until the next record.
+    void RenderRecordFieldsInto(std::string_view record, char* csv, char* eq);
+    std::string_view Csv() const { return std::string_view(csvAt_, csvLength_); }
+    std::string_view Eq() const { return std::string_view(eqAt_, eqLength_); }
     // With on, every record takes the field-by-field path (the record plan's reference); the
     // lines are the same either way.
     void SetFieldByField(bool on) { fieldByField_ = on; }
@@ -72,6 +79,8 @@ class RecordRenderer {
                                           char*& e);
     // Sizes the lines for a record.
     void Reserve(std::string_view record, bool eq);
+    // Renders into the lines at csvAt_ and eqAt_.
+    void RenderAt(std::string_view record);
     // The record in the work buffer, copied there unless copy is false (it is there already).
     Record Prepare(std::string_view record, bool copy);
     struct Field {
@@ -109,6 +118,8 @@ class RecordRenderer {
     std::vector<char> csv_;
     std::vector<char> eq_;
     size_t linesFor_ = 0;  // the lines have room for the records shorter than this
+    char* csvAt_ = nullptr;  // where the lines of the last record were written
+    char* eqAt_ = nullptr;
     size_t csvLength_ = 0;
     size_t eqLength_ = 0;
 };

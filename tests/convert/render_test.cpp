@@ -325,6 +325,9 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
             RecordRenderer csvOnly(table, settings, false);
             RecordRenderer byField(table, settings);
             byField.SetFieldByField(true);
+            // Written at the place it is given (an output file's buffer), with no more room than
+            // it asks for: the sanitizers see a write past it.
+            RecordRenderer inPlace(table, settings);
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__) && defined(__GNUC__)
             // Built where the plan's vector code is (elsewhere every record goes field by field).
             EXPECT_EQ(plan.HasRecordPlan(), (options & kAllQuote) == 0 && layout[0] != "S3LS") << layout[0];
@@ -336,6 +339,12 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
                 ASSERT_EQ(plan.Csv(), byField.Csv()) << layout[0] << " options " << options << " record " << record;
                 ASSERT_EQ(plan.Eq(), byField.Eq()) << layout[0] << " options " << options << " record " << record;
                 ASSERT_EQ(csvOnly.Csv(), byField.Csv()) << layout[0] << " options " << options << " record " << record;
+                std::vector<char> csvRoom(inPlace.LineRoom(record.size()));
+                std::vector<char> eqRoom(inPlace.LineRoom(record.size()));
+                inPlace.RenderRecordFieldsInto(record, csvRoom.data(), eqRoom.data());
+                ASSERT_EQ(inPlace.Csv(), byField.Csv()) << layout[0] << " options " << options << " record " << record;
+                ASSERT_EQ(inPlace.Eq(), byField.Eq()) << layout[0] << " options " << options << " record " << record;
+                ASSERT_EQ(inPlace.Csv().data(), csvRoom.data());
             }
         }
     }
