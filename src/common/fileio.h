@@ -100,6 +100,9 @@ public:
         if (n <= capacity_ - used_) return buffer_.get() + used_;
         return RoomAfterFlush(n);
     }
+    // Room for n bytes as Room gives it, but only while the buffer has it free: nothing is
+    // written out (null otherwise).
+    char* FreeRoom(size_t n) { return n <= capacity_ - used_ ? buffer_.get() + used_ : nullptr; }
     // Keeps n bytes written at Room (n at most what Room was asked for).
     void Advance(size_t n) { used_ += n; }
     void Flush();

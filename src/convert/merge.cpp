@@ -297,8 +297,16 @@ class RecordMerger {
         line_.resize(mergedBytes_ + 2 + kSlack);
     }
 
+    // With a file, records merged a whole record at once are merged straight into its buffer
+    // while it has room free (InPlace tells; the line is then kept with the file's Advance);
+    // a buffer without that room is written out by the Write of the line, after the record's
+    // messages, as before.
+    void MergeInto(io::OutputFile* file) { direct_ = file; }
+    bool InPlace() const { return inPlace_; }
+
     // Merges the next record; the merged line, with its CR LF, is left in line.
     RecordEnd Merge(ByteReader& text, ByteReader& binary, std::string_view& line, RecordMessages& messages) {
+        inPlace_ = false;
         // Both buffers are filled for a whole record first, whichever way the record then goes.
         if (binary.Ensure(binaryBytes_) < binaryBytes_ || text.Ensure(textMost_) < textMost_ || !atOnce_) {
             const RecordEnd end = MergeRecord(fields_, text, binary, slowLine_, messages);
@@ -306,7 +314,9 @@ class RecordMerger {
             line = slowLine_;
             return end;
         }
-        char* const out = line_.data();
+        char* out = direct_ != nullptr ? direct_->FreeRoom(line_.size()) : nullptr;
+        inPlace_ = out != nullptr;
+        if (out == nullptr) out = line_.data();
         const char* const t = text.Data();
         const auto* const b = reinterpret_cast<const unsigned char*>(binary.Data());
         bool x15 = false;
@@ -445,6 +455,8 @@ class RecordMerger {
     std::array<std::array<char, 2>, 256> digitPairs_{};  // high, then low
     std::vector<char> line_;                             // a merged record and room for 16-byte moves
     std::string slowLine_;
+    io::OutputFile* direct_ = nullptr;
+    bool inPlace_ = false;  // the last record was merged into direct_'s buffer
 };
 
 // What MergeRecords did.
@@ -534,9 +546,14 @@ bool MergeIntoSet(WindowModel& window, const FieldTable& table, const Settings& 
     ByteReader binary(binaryFile, false);
     RecordMessages messages(window);
     RecordMerger merger(fields, false);
+    merger.MergeInto(&merged);
     uint64_t count = 0;
     const MergeCount done = MergeRecords(text, binary, merger, range, messages, [&](std::string_view line) {
-        merged.Write(line);
+        if (merger.InPlace()) {
+            merged.Advance(line.size());
+        } else {
+            merged.Write(line);
+        }
         if (++count % kStatusEvery == 0) window.SetProgress(RunPhase::Merging, count, 0);
     });
     if (count > 0 && count % kStatusEvery != 0) window.SetProgress(RunPhase::Merging, count, 0);

@@ -511,6 +511,9 @@ TEST(OutputFile, RoomInTheBufferGivesWhatWriteGives) {
             expected += line + "\r\n";
         }
         EXPECT_EQ(out.Room((1u << 20) + 1), nullptr);
+        // Free room is the same place, and none once the buffer lacks it (nothing is written out).
+        EXPECT_EQ(out.FreeRoom(10), out.Room(10));
+        EXPECT_EQ(out.FreeRoom(1u << 20), nullptr);
         out.Close();
     }
     EXPECT_EQ(ReadFile(dir.File("room.txt")), expected);
