@@ -122,6 +122,13 @@ struct LineReader::SameLength {
         return Hand(r, start, line, length);
     }
 #endif
+    // A line as long as the last one whose CR LF sits where that one's did, without a scan of
+    // its bytes (SkipScanOfEqualLines).
+    MIROTABA_NOINLINE static bool TakeUnscanned(LineReader& r, char*& line, size_t& length) {
+        char* const start = Place(r);
+        if (start == nullptr) return r.NextAnyLine(line, length);
+        return Hand(r, start, line, length);
+    }
     static Taker For(EofMark mark) {
         const bool sub = mark == EofMark::EndsFile;
 #ifdef MIROTABA_TEXTFILE_AVX2
@@ -223,6 +230,10 @@ bool LineReader::Next(std::string& line) {
 
 bool LineReader::NextInPlace(char*& line, size_t& length) {
     return takeNext_(*this, line, length);
+}
+
+void LineReader::SkipScanOfEqualLines() {
+    takeNext_ = SameLength::TakeUnscanned;
 }
 
 MIROTABA_NOINLINE bool LineReader::NextAnyLine(char*& line, size_t& length) {

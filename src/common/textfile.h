@@ -60,6 +60,11 @@ public:
     // The same without a copy: the line stays in the reader's buffer, where the caller may
     // change it, until the next call.
     bool NextInPlace(char*& line, size_t& length);
+    // From now on a line as long as the one before, with its CR LF where that one's was, is
+    // handed out without looking for a CR (or 0x1A) in its bytes: for lines that an earlier
+    // reading has seen already (a CR inside such a line would make it two lines). Any other
+    // line goes by the rules.
+    void SkipScanOfEqualLines();
     // True when no further line can be read.
     bool AtEnd();
     // Starts again at the first line.

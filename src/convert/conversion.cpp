@@ -316,6 +316,9 @@ bool ConvertRecords(ConversionContext& context, const RunPlan& plan, const std::
     // changes meanwhile is not converted in part. What it shows comes after the records before
     // have been written (writer.Settle), as when each record is written at once.
     reader.StartAt(start, range.first - 1);
+    // The counting pass has looked at every byte of these records for record ends; a file that
+    // changes in between fails the check of its stamp at the end, and nothing is committed.
+    if (oneLength) reader.RecordsSeenBefore();
     struct SettleBeforeMessages {
         RecordMessages* messages;
         ~SettleBeforeMessages() {

@@ -38,6 +38,9 @@ class RecordSource {
         }
         return true;
     }
+    // The records from now on are those a counting pass has read already, every one of the same
+    // length: a source may take them without looking at their bytes for record ends again.
+    virtual void RecordsSeenBefore() {}
     // Whether the records' kanji spans still hold JIS codes, to be converted by the run.
     virtual bool KanjiAsJis() const { return true; }
     // Whether the records are variable ones, each of its own length: the rule that every record
@@ -64,6 +67,7 @@ class LineRecordSource : public RecordSource {
     void Rewind() override { reader_.Rewind(); }
     uint64_t Offset() const override { return reader_.Consumed(); }
     void StartAt(uint64_t offset, uint64_t recordsBefore) override { reader_.StartAt(offset, recordsBefore); }
+    void RecordsSeenBefore() override { reader_.SkipScanOfEqualLines(); }
     // Lines of one length: the n lines from the start end where the two bytes in front of the
     // offset n * (length + 2) are a CR LF; otherwise they are read and counted.
     bool SkipRecords(uint64_t n, bool equalLengths) override;

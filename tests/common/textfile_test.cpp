@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/temp_dir.h"
 
 namespace mirotaba {
@@ -107,6 +109,32 @@ void ExpectLinesByTheRules(const std::string& bytes) {
 
 TEST_P(LinesOfOneLength, ReadAsTheRulesSay) {
     ExpectLinesByTheRules(GetParam().bytes);
+}
+
+// A second reading that does not scan lines as long as the one before (the conversion's main
+// pass after its count) gives the lines of the first whenever they all have one length; a line
+// of another length still goes by the rules.
+TEST_P(LinesOfOneLength, SecondReadingWithoutTheScanGivesTheSameLines) {
+    const std::string& bytes = GetParam().bytes;
+    const std::vector<std::string> expected = ByTheRules(bytes, LineReader::EofMark::LastByteOnly);
+    TempDir dir;
+    test::WriteFile(dir.File("f"), bytes);
+    io::InputFile file(dir.File("f"));
+    LineReader reader(file, LineReader::EofMark::LastByteOnly);
+    char* line = nullptr;
+    size_t length = 0;
+    std::vector<std::string> first;
+    while (reader.NextInPlace(line, length)) first.emplace_back(line, length);
+    ASSERT_EQ(first, expected);
+    const bool oneLength = std::all_of(first.begin(), first.end(),
+                                       [&](const std::string& l) { return l.size() == first.front().size(); });
+    reader.Rewind();
+    reader.SkipScanOfEqualLines();
+    std::vector<std::string> second;
+    while (reader.NextInPlace(line, length)) second.emplace_back(line, length);
+    if (oneLength) {
+        EXPECT_EQ(second, expected);
+    }
 }
 
 // A CR or a 0x1A at each place of a line as long as those before it (a file that 0x1A ends

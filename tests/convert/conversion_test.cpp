@@ -573,7 +573,10 @@ TEST(ConversionRun, DataFileThatChangesMeanwhileIsNotConverted) {
     };
     for (const Case& c :
          {Case{"grows", "AB\r\nCD\r\nEF\r\n"}, Case{"shrinks", "AB\r\n"},
-          Case{"line_of_another_length", "AB\r\nC\r\n"}, Case{"short_line_appended", "AB\r\nCD\r\nE"}}) {
+          Case{"line_of_another_length", "AB\r\nC\r\n"}, Case{"short_line_appended", "AB\r\nCD\r\nE"},
+          // The same size and a CR LF where the counted line's was, with a CR inside the line:
+          // the main pass does not look for record ends again, the stamp tells.
+          Case{"cr_inside_a_line_of_the_same_length", "A\r\r\nCD\r\n"}}) {
         SCOPED_TRACE(c.name);
         Scene scene;
         scene.Layout({"X2"});
