@@ -9,6 +9,7 @@
 #endif
 
 #include "common/cp932.h"
+#include "common/textfile.h"
 #include "convert/ebcdic.h"
 
 namespace mirotaba {
@@ -32,7 +33,7 @@ std::string_view TextLineWithBreaks(std::string_view record, std::string& copy) 
 
 // Records one after the other, each with the characters of its stand-ins.
 struct RecordWriter::Block {
-    std::vector<char> bytes;  // the records, in bytes[0, used)
+    std::vector<char, DefaultInitAllocator<char>> bytes;  // the records, in bytes[0, used); not cleared first
     size_t used = 0;
     std::vector<size_t> ends;
     std::vector<std::string_view> standIns;
