@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Converts the bench data sets with two builds of mirotaba-cli under many combinations of the CSV
-# settings and threads, and compares every output file (and the exit status and messages) with
+# settings and threads (plain, packed, the raw EBCDIC copy and its text transfer), and compares
+# every output file (and the exit status and messages) with
 # cmp: a speed change must not change a byte.
 #
 #   bench/same_bytes.sh OLD_CLI NEW_CLI [RECORDS]     (RECORDS: 100000 unless told)
@@ -27,14 +28,18 @@ mkdir -p "$out"
 trap 'rm -rf "$out"' EXIT
 
 runs=0
-for set in plain packed; do
-    dir=$work/$set-$records
+# plain, packed, the raw EBCDIC copy of the ebcdic set (code page 930) and its text transfer.
+for set in plain packed ebcdic ebcdic-text; do
+    made=${set%-text}
+    dir=$work/$made-$records
     mkdir -p "$dir"
     if [ ! -f "$dir/.made-$seed" ]; then
         rm -f "$dir"/.made-*
-        "$gen" "$set" "$records" "$seed" "$dir"
+        "$gen" "$made" "$records" "$seed" "$dir"
         touch "$dir/.made-$seed"
     fi
+    options=()
+    [ "$set" = ebcdic ] && options=(--input ebcdic-930)
     # RightTrim, TrimLeadingZero, AllQuote, Comma2Period, NeedEqFile, Threads: 64 combinations.
     for bits in $(seq 0 63); do
         ini="[General]\r\nDisplayLineNum=5\r\nSameLengthOnly=1\r\nThreads=$(( (bits >> 5 & 1) + 1 ))\r\n"
@@ -43,17 +48,23 @@ for set in plain packed; do
         ini+="[SavePath]\r\nSameDirectory=1\r\nDifferentNameByFileType=1\r\n"
         for side in old new; do
             mkdir -p "$out/$side"
-            cp "$dir/$set".* "$out/$side/"
+            cp "$dir/$set.dat" "$dir/$made.cfg" "$out/$side/"
+            [ ! -f "$dir/$set.bin" ] || cp "$dir/$set.bin" "$out/$side/"
             printf "$ini" >"$out/$side/settings.ini"
             cli=$old
             [ "$side" = new ] && cli=$new
             set +e
-            "$cli" --settings "$out/$side/settings.ini" convert --layout "$out/$side/$set.cfg" \
+            "$cli" --settings "$out/$side/settings.ini" convert "${options[@]}" --layout "$out/$side/$made.cfg" \
                 "$out/$side/$set.dat" >"$out/$side.stdout" 2>"$out/$side.stderr"
             echo "exit $?" >>"$out/$side.stdout"
             set -e
             sed -i "s|$out/$side|DIR|g" "$out/$side.stdout" "$out/$side.stderr"
         done
+        grep -qx 'exit 0' "$out/new.stdout" || {
+            echo "same_bytes.sh: $set, settings $bits: the conversion failed:" >&2
+            cat "$out/new.stderr" >&2
+            exit 1
+        }
         cmp "$out/old.stdout" "$out/new.stdout" && cmp "$out/old.stderr" "$out/new.stderr" || {
             echo "same_bytes.sh: $set, settings $bits: the runs said different things" >&2
             exit 1
