@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Converts the bench data sets with two builds of mirotaba-cli under many combinations of the CSV
-# settings and threads (plain, packed, the raw EBCDIC copy and its text transfer), and compares
-# every output file (and the exit status and messages) with
-# cmp: a speed change must not change a byte.
+# Converts the bench data sets (plain, packed, the raw EBCDIC copy and its text transfer) with two
+# builds of mirotaba-cli under many combinations of the CSV settings and threads, and compares
+# every output file, the exit status and the messages with cmp: a speed change must not change a
+# byte.
 #
 #   bench/same_bytes.sh OLD_CLI NEW_CLI [RECORDS]     (RECORDS: 100000 unless told)
 #
