@@ -16,9 +16,7 @@ namespace mirotaba {
 
 namespace {
 
-// A block goes over when it holds this many records or bytes; this many blocks are in flight.
-constexpr size_t kBlockRecords = 256;
-constexpr size_t kBlockBytes = 128 * 1024;
+// This many blocks are in flight.
 constexpr size_t kBlocks = 4;
 
 }  // namespace
@@ -31,32 +29,6 @@ std::string_view TextLineWithBreaks(std::string_view record, std::string& copy) 
     return copy;
 }
 
-// Records one after the other, each with the characters of its stand-ins.
-struct RecordWriter::Block {
-    std::vector<char, DefaultInitAllocator<char>> bytes;  // the records, in bytes[0, used); not cleared first
-    size_t used = 0;
-    std::vector<size_t> ends;
-    std::vector<std::string_view> standIns;
-    std::vector<size_t> standInEnds;
-
-    Block() {
-        bytes.resize(kBlockBytes);
-        ends.reserve(kBlockRecords);
-        standInEnds.reserve(kBlockRecords);
-    }
-    // A block goes over once it holds kBlockBytes: only a longer record makes it grow.
-    void Append(std::string_view record) {
-        if (bytes.size() - used < record.size()) bytes.resize(std::max(2 * bytes.size(), used + record.size()));
-        std::memcpy(bytes.data() + used, record.data(), record.size());
-        used += record.size();
-    }
-    void Clear() {
-        used = 0;
-        ends.clear();
-        standIns.clear();
-        standInEnds.clear();
-    }
-};
 
 RecordWriter::RecordWriter(const FieldTable& table, const Settings& settings, const Files& files, bool utf8,
                            bool lineBreaks, int threads)
@@ -110,11 +82,11 @@ void RecordWriter::WriteHeaderRow(std::string_view row) {
 
 void RecordWriter::Hand(std::string_view record, const std::vector<std::string_view>* standIns) {
     Block& block = *filling_;
-    block.Append(record);
-    block.ends.push_back(block.used);
+    // A block goes over once it holds kBlockBytes: only a longer record makes it grow.
+    if (block.bytes.size() - block.used < record.size())
+        block.bytes.resize(std::max(2 * block.bytes.size(), block.used + record.size()));
     if (standIns != nullptr) block.standIns.insert(block.standIns.end(), standIns->begin(), standIns->end());
-    block.standInEnds.push_back(block.standIns.size());
-    if (block.ends.size() >= kBlockRecords || block.used >= kBlockBytes) Pass();
+    if (block.Take(record, block.standIns.size())) Pass();
 }
 
 void RecordWriter::Pass() {
@@ -134,7 +106,7 @@ void RecordWriter::Pass() {
 void RecordWriter::Settle() {
     if (!worker_) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!filling_->ends.empty()) {
+    if (filling_->records > 0) {
         full_.push_back(std::move(filling_));
         changed_.notify_all();
     }
@@ -173,7 +145,7 @@ void RecordWriter::Work() {
                 size_t begin = 0;
                 size_t standInsBegin = 0;
                 std::vector<std::string_view> standIns;
-                for (size_t k = 0; k < block->ends.size(); ++k) {
+                for (size_t k = 0; k < block->records; ++k) {
                     const std::string_view record(block->bytes.data() + begin, block->ends[k] - begin);
                     const size_t standInsEnd = block->standInEnds[k];
                     const std::vector<std::string_view>* characters = nullptr;

@@ -4,7 +4,9 @@
 // and written there, in the order of the records, while the records are read: the records go
 // over in blocks, a few of them at a time, so the memory a run takes does not grow with the file.
 
+#include <array>
 #include <condition_variable>
+#include <cstring>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "common/fileio.h"
+#include "common/textfile.h"
 #include "convert/render.h"
 #include "layout/field_table.h"
 #include "settings/settings.h"
@@ -51,10 +54,12 @@ class RecordWriter {
     // null when it has none. On the second thread the record is taken over and written later; a
     // failure of the writing is thrown by a later call (Write or Settle), once it is known.
     void Write(std::string_view record, const std::vector<std::string_view>* standIns) {
-        if (worker_) {
-            Hand(record, standIns);
-        } else {
+        if (!worker_) {
             WriteLines(record, standIns);
+        } else if (standIns == nullptr && filling_->Fits(record.size())) {
+            if (filling_->Take(record, filling_->standIns.size())) Pass();
+        } else {
+            Hand(record, standIns);
         }
     }
     // A record that is listed in the window as well: written at once, the listing (given the
@@ -69,7 +74,36 @@ class RecordWriter {
     void Settle();
 
   private:
-    struct Block;
+    // A block goes over when it holds this many records or bytes.
+    static constexpr size_t kBlockRecords = 256;
+    static constexpr size_t kBlockBytes = 128 * 1024;
+    // Records one after the other, each with the characters of its stand-ins.
+    struct Block {
+        std::vector<char, DefaultInitAllocator<char>> bytes;  // the records, in bytes[0, used); not cleared first
+        size_t used = 0;
+        size_t records = 0;
+        std::array<size_t, kBlockRecords> ends;         // of each record in bytes
+        std::array<size_t, kBlockRecords> standInEnds;  // of each record's stand-ins in standIns
+        std::vector<std::string_view> standIns;
+
+        Block() : bytes(kBlockBytes) {}
+        bool Fits(size_t n) const { return bytes.size() - used >= n; }
+        // Appends a record that fits, whose stand-ins end at standInsEnd; true when the block is
+        // then to go over.
+        bool Take(std::string_view record, size_t standInsEnd) {
+            std::memcpy(bytes.data() + used, record.data(), record.size());
+            used += record.size();
+            ends[records] = used;
+            standInEnds[records] = standInsEnd;
+            ++records;
+            return records >= kBlockRecords || used >= kBlockBytes;
+        }
+        void Clear() {
+            used = 0;
+            records = 0;
+            standIns.clear();
+        }
+    };
     void WriteLines(std::string_view record, const std::vector<std::string_view>* standIns) {
         WriteLine(files_.text, TextLine(record, lineBreaks_, textCopy_), standIns);
         WriteCsvLines(record, standIns);
