@@ -572,19 +572,33 @@ bool MergeIntoSet(WindowModel& window, const FieldTable& table, const Settings& 
     return true;
 }
 
+namespace {
+
+// A data file and its binary transfer opened to be read side by side, with the layout's fields.
+struct Transfers {
+    Transfers(const std::string& dataPath, const FieldTable& table)
+        : textFile(dataPath),
+          binaryFile(ChangeFileExt(dataPath, ".bin")),
+          fields(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.FieldCount())),
+          text(textFile, true),
+          binary(binaryFile, false) {}
+    io::InputFile textFile;
+    io::InputFile binaryFile;
+    const std::vector<FieldEntry> fields;
+    ByteReader text;
+    ByteReader binary;
+};
+
+}  // namespace
+
 std::string MergeRecordsOf(WindowModel& window, const std::string& dataPath, const FieldTable& table,
                            const RecordRange& range, bool byteByByte) {
-    io::InputFile textFile(dataPath);
-    io::InputFile binaryFile(ChangeFileExt(dataPath, ".bin"));
-    const std::vector<FieldEntry> fields(
-        table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.FieldCount()));
-    ByteReader text(textFile, true);
-    ByteReader binary(binaryFile, false);
+    Transfers files(dataPath, table);
     RecordMessages messages(window);
-    RecordMerger merger(fields, byteByByte);
+    RecordMerger merger(files.fields, byteByByte);
     std::string merged;
-    const MergeCount done =
-        MergeRecords(text, binary, merger, range, messages, [&](std::string_view line) { merged += line; });
+    const MergeCount done = MergeRecords(files.text, files.binary, merger, range, messages,
+                                         [&](std::string_view line) { merged += line; });
     messages.Finish();
     if (done.mismatch) window.ShowMessage(LengthMismatchText());
     return merged;
@@ -592,19 +606,16 @@ std::string MergeRecordsOf(WindowModel& window, const std::string& dataPath, con
 
 std::vector<MergedSample> MergeFirstRecords(const std::string& dataPath, const FieldTable& table,
                                             size_t maxRecords) {
-    io::InputFile textFile(dataPath);
-    io::InputFile binaryFile(ChangeFileExt(dataPath, ".bin"));
-    const std::vector<FieldEntry> fields(
-        table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(table.FieldCount()));
-    ByteReader text(textFile, true);
-    ByteReader binary(binaryFile, false);
+    Transfers files(dataPath, table);
+    ByteReader& text = files.text;
+    ByteReader& binary = files.binary;
     std::vector<MergedSample> samples;
     while (samples.size() < maxRecords && !text.AtEnd() && !binary.AtEnd()) {
         // Each record with messages of its own: what it would have shown marks it.
         QuietWindow quiet;
         RecordMessages messages(quiet.model);
         MergedSample sample;
-        const RecordEnd end = MergeRecord(fields, text, binary, sample.merged, messages);
+        const RecordEnd end = MergeRecord(files.fields, text, binary, sample.merged, messages);
         sample.wrongLength = end == RecordEnd::Partial || !quiet.ops.messages.empty();
         samples.push_back(std::move(sample));
         if (end != RecordEnd::Complete) break;
