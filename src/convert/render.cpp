@@ -529,12 +529,19 @@ inline void CopyPiece(char* out, const char* p, size_t n, bool periods) {
     }
 }
 
+// Where the next pieces of the CSV and the EQ line go (returned instead of written through
+// references, so that the lines' places stay in registers around a call).
+struct LinePlaces {
+    char* c;
+    char* e;
+};
+
 // A text value of n bytes at raw holding quotes (a bit each in quotes), and commas when comma is
 // true: quoted, each quote doubled; in the EQ line as a value with a comma is, or after an equals
 // sign. raw is readable 64 bytes on.
 template <bool kEq>
-inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char*& c, char*& e,
-                          bool comma2Period) {
+inline LinePlaces PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char* c, char* e,
+                                bool comma2Period) {
     *c = '"';
     char* const piece = c + 1;
     char* out = piece;
@@ -566,6 +573,7 @@ inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma
         Put4(e, "\",\"\"");
         e += 2;
     }
+    return LinePlaces{c, e};
 }
 
 // The bytes as they are, a trailing blank run taken off under RightTrim (kWide: of a kanji field);
@@ -591,7 +599,9 @@ inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool co
     }
     const uint32_t quotes = v.Of('"') & s.bits;
     if (quotes != 0) {
-        PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        const LinePlaces next = PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        c = next.c;
+        e = next.e;
         return true;
     }
     // A value with a comma is quoted; in the EQ line without the equals sign, or after one with
