@@ -451,7 +451,9 @@ inline size_t TrimmedLength(const Bytes<kTwo>& v, const char* p, uint32_t bits) 
     uint64_t stays = ~blanks & bits;
     // The place of the highest bit (63 - clz, written so that it is one instruction).
     size_t end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
-    if (end > 0 && p[end - 1] == '\x40') {
+    // The byte in front of the end (of an empty value a byte within the 64 readable ones, for
+    // which the look below gives the same end).
+    if (p[(end - 1) & 63] == '\x40') {
         const uint32_t wide = v.Of('\x40') & (v.Of('\x81') & bits) << 1;
         stays = ~(blanks | wide | wide >> 1) & bits;
         end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
@@ -729,9 +731,9 @@ inline bool PutDecimal(const StepT& s, const char* raw, char*& c, char*& e) {
 // front of the last `decimals` digits, or in front of them all. With kLong the value may take
 // more than 16 bytes. The step's bits are those of the bytes in front of the sign byte.
 template <bool kPoint, bool kLong, bool kEq, bool kZeros, typename StepT>
-inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
+inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e, const uint32_t* zonedEnd) {
     const size_t w = s.width;
-    const uint32_t end = kZonedEnd[static_cast<unsigned char>(raw[w - 1])];
+    const uint32_t end = zonedEnd[static_cast<unsigned char>(raw[w - 1])];
     if (end == 0) return false;
     const Bytes<false> v(raw);
     size_t start = 0;
@@ -1198,6 +1200,9 @@ void RecordRenderer::RenderByPlan(RecordRenderer& self, const char* record, size
     const Step* const steps = self.plan_.data();
     const Step* s = steps;
     const char* base = record;
+    // The table of zoned sign bytes, kept in a register through the steps.
+    const uint32_t* zonedEnd = kZonedEnd.data();
+    __asm__("" : "+r"(zonedEnd));
     goto *s->way;
 text16:
     if (!PutText<false, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
@@ -1240,19 +1245,19 @@ signedDecimal:
     ++s;
     goto *s->way;
 zonedWhole:
-    if (!PutZoned<false, false, kEq, kZeros>(*s, base + s->at, c, e)) goto byField;
+    if (!PutZoned<false, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
     ++s;
     goto *s->way;
 zonedPoint:
-    if (!PutZoned<true, false, kEq, kZeros>(*s, base + s->at, c, e)) goto byField;
+    if (!PutZoned<true, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
     ++s;
     goto *s->way;
 longWhole:
-    if (!PutZoned<false, true, kEq, kZeros>(*s, base + s->at, c, e)) goto byField;
+    if (!PutZoned<false, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
     ++s;
     goto *s->way;
 longPoint:
-    if (!PutZoned<true, true, kEq, kZeros>(*s, base + s->at, c, e)) goto byField;
+    if (!PutZoned<true, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
     ++s;
     goto *s->way;
 tail:
