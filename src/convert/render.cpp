@@ -355,16 +355,23 @@ inline bool IsBlankEnd(char c) {
 
 // The ways of the record plan's steps.
 enum StepKind : uint8_t {
-    kByField,      // always the field-by-field path
-    kText16,       // the bytes as they are, a trailing blank run taken off (up to 16 bytes)
-    kText32,       // the same, 17 to 32 bytes
-    kDigits16,     // a number without a period: a sign in front, leading zeros (up to 16 bytes)
-    kDigits32,     // the same, 17 to 32 bytes
-    kDecimal,      // a number with a period, no zoned sign (up to 16 bytes)
-    kZonedWhole,   // a zoned number whose last byte carries the sign, no period (up to 16 bytes)
-    kZonedPoint,   // the same with a period (in front of the digits when there are no more of them)
-    kTail,         // no field: the steps after it read from the copy of the record's end
-    kStop,         // no field: the end of the steps
+    kByField,        // always the field-by-field path
+    kText16,         // the bytes as they are, a trailing blank run taken off (up to 16 bytes)
+    kText32,         // the same, 17 to 32 bytes
+    kKanji16,        // the same for a kanji field, whose blank run is mostly wide blanks (up to 16 bytes)
+    kKanji32,        // the same, 17 to 32 bytes
+    kDigits16,       // a number without a period: leading zeros, a sign in front (up to 16 bytes)
+    kDigits32,       // the same, 17 to 32 bytes
+    kSigned16,       // the same for a merged COMP-3 field, which has its sign in front (up to 16 bytes)
+    kSigned32,       // the same, 17 to 32 bytes
+    kDecimal,        // a number with a period, no zoned sign (up to 16 bytes)
+    kSignedDecimal,  // the same for a merged COMP-3 field
+    kZonedWhole,     // a zoned number whose last byte carries the sign, no period (value up to 16 bytes)
+    kZonedPoint,     // the same with a period (in front of the digits when there are no more of them)
+    kLongWhole,      // kZonedWhole whose value can take 17 bytes
+    kLongPoint,      // kZonedPoint whose value can take 17 or 18 bytes
+    kTail,           // no field: the steps after it read from the copy of the record's end
+    kStop,           // no field: the end of the steps
     kStepKinds
 };
 
@@ -429,16 +436,24 @@ struct Bytes {
 };
 
 // The length of a value of the field's bytes (bits: one for each of them) once its trailing run of
-// blanks and wide blanks (0x81 0x40) is taken off.
-template <bool kTwo>
+// blanks and wide blanks (0x81 0x40) is taken off. With kWide (a kanji field, whose run is mostly
+// wide blanks) the wide blanks are looked for at once instead of after the blanks.
+template <bool kWide, bool kTwo>
 inline size_t TrimmedLength(const Bytes<kTwo>& v, const char* p, uint32_t bits) {
     const uint32_t blanks = v.Of(' ');
+    if (kWide) {
+        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
+        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
+        const uint32_t wide = v.Of('\x40') & v.Of('\x81') << 1 & bits;
+        const uint64_t stays = ~(blanks | wide | wide >> 1) & bits;
+        return static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
+    }
     uint64_t stays = ~blanks & bits;
     // The place of the highest bit (63 - clz, written so that it is one instruction).
     size_t end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
-    if (end > 0 && p[end - 1] == '\x40') {
-        // A byte can go when it is a blank or one of a pair 0x81 0x40; taking off the longest
-        // run of such bytes at the end is the same as taking off blanks and pairs one by one.
+    // The byte in front of the end (of an empty value a byte within the 64 readable ones, for
+    // which the look below gives the same end).
+    if (p[(end - 1) & 63] == '\x40') {
         const uint32_t wide = v.Of('\x40') & (v.Of('\x81') & bits) << 1;
         stays = ~(blanks | wide | wide >> 1) & bits;
         end = static_cast<size_t>(63 ^ __builtin_clzll(stays << 1 | 1));
@@ -516,12 +531,19 @@ inline void CopyPiece(char* out, const char* p, size_t n, bool periods) {
     }
 }
 
+// Where the next pieces of the CSV and the EQ line go (returned instead of written through
+// references, so that the lines' places stay in registers around a call).
+struct LinePlaces {
+    char* c;
+    char* e;
+};
+
 // A text value of n bytes at raw holding quotes (a bit each in quotes), and commas when comma is
 // true: quoted, each quote doubled; in the EQ line as a value with a comma is, or after an equals
 // sign. raw is readable 64 bytes on.
 template <bool kEq>
-inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char*& c, char*& e,
-                          bool comma2Period) {
+inline LinePlaces PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma, char* c, char* e,
+                                bool comma2Period) {
     *c = '"';
     char* const piece = c + 1;
     char* out = piece;
@@ -553,17 +575,18 @@ inline void PutQuotedText(const char* raw, size_t n, uint32_t quotes, bool comma
         Put4(e, "\",\"\"");
         e += 2;
     }
+    return LinePlaces{c, e};
 }
 
-// The bytes as they are, a trailing blank run taken off under RightTrim; quoted with a comma or a
-// quote.
-template <bool kTwo, bool kEq, bool kTrim, typename StepT>
+// The bytes as they are, a trailing blank run taken off under RightTrim (kWide: of a kanji field);
+// quoted with a comma or a quote.
+template <bool kTwo, bool kWide, bool kEq, bool kTrim, typename StepT>
 inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool comma2Period) {
     const size_t w = s.width;
     const Bytes<kTwo> v(raw);
     const uint32_t marks = v.Marks() & s.bits;
     size_t n = w;
-    if (kTrim && IsBlankEnd(raw[w - 1])) n = TrimmedLength(v, raw, s.bits);
+    if (kTrim && IsBlankEnd(raw[w - 1])) n = TrimmedLength<kWide>(v, raw, s.bits);
     if (marks == 0) {
         v.Store(c);
         c[n] = ',';
@@ -578,7 +601,9 @@ inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool co
     }
     const uint32_t quotes = v.Of('"') & s.bits;
     if (quotes != 0) {
-        PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        const LinePlaces next = PutQuotedText<kEq>(raw, n, quotes, marks != quotes, c, e, comma2Period);
+        c = next.c;
+        e = next.e;
         return true;
     }
     // A value with a comma is quoted; in the EQ line without the equals sign, or after one with
@@ -603,11 +628,28 @@ inline bool PutText(const StepT& s, const char* raw, char*& c, char*& e, bool co
     return true;
 }
 
-// A number without a period: a sign in front, leading zeros under TrimLeadingZero.
-template <bool kTwo, bool kEq, bool kTrim, typename StepT>
+// A number without a period: a sign in front, leading zeros under TrimLeadingZero. Without
+// kSigned (a number that seldom has a sign in front) a value of digits alone takes the shortest
+// way, and its vector goes into both lines as it is.
+template <bool kTwo, bool kSigned, bool kEq, bool kTrim, typename StepT>
 inline bool PutDigits(const StepT& s, const char* raw, char*& c, char*& e) {
     const size_t w = s.width;
     const Bytes<kTwo> v(raw);
+    if (!kSigned && (~v.Digits() & s.bits) == 0) {
+        const auto start = static_cast<size_t>(__builtin_ctzll(~uint64_t{v.Of('0') & s.go}));
+        const Bytes<kTwo> value(raw + start);
+        const size_t n = w - start;
+        value.Store(c);
+        c[n] = ',';
+        c += n + 1;
+        if constexpr (kEq) {
+            Put4(e, "=\"\"\"");
+            value.Store(e + 2);
+            Put4(e + 2 + n, "\",\"\"");
+            e += 4 + n;
+        }
+        return true;
+    }
     const unsigned sign = kSignOf[static_cast<unsigned char>(raw[0])];
     size_t start;
     if ((~v.Digits() & s.bits & ~(sign & 1)) == 0) {
@@ -630,11 +672,27 @@ inline bool PutDigits(const StepT& s, const char* raw, char*& c, char*& e) {
 
 // A number with a period and no zoned sign: the period goes in front of the last `decimals`
 // bytes, or in front of the whole value when it has no more bytes than that.
-template <bool kEq, bool kTrim, bool kZeros, typename StepT>
+template <bool kSigned, bool kEq, bool kTrim, bool kZeros, typename StepT>
 inline bool PutDecimal(const StepT& s, const char* raw, char*& c, char*& e) {
     const size_t w = s.width;
     const Bytes<false> v(raw);
     const size_t point = s.point;
+    if (!kSigned && (~v.Digits() & s.bits) == 0) {
+        // Digits only (without a sign in front, the usual case of such a number).
+        const size_t start = kZeros ? static_cast<size_t>(__builtin_ctzll(~uint64_t{v.Of('0') & s.go})) : 0;
+        char* const piece = c;
+        Store16(c, Load16(raw + start));
+        c += point - start;
+        *c++ = '.';
+        Store16(c, Load16(raw + point));
+        c += w - point;
+        if constexpr (kEq) {
+            const auto n = static_cast<size_t>(c - piece);
+            e = n > 16 ? PutEqPiece<true>(e, piece, n) : PutEqPiece<false>(e, piece, n);
+        }
+        *c++ = ',';
+        return true;
+    }
     size_t start = 0;
     size_t minus = 0;
     const unsigned sign = kZeros ? kSignOf[static_cast<unsigned char>(raw[0])] & s.signs : 0;
@@ -670,19 +728,20 @@ inline bool PutDecimal(const StepT& s, const char* raw, char*& c, char*& e) {
 
 // A zoned number whose last byte carries the sign and the last digit (a minus goes in front);
 // the value then ends in a digit, which no trimming takes off. With kPoint the period goes in
-// front of the last `decimals` digits, or in front of them all.
-template <bool kPoint, bool kEq, bool kZeros, typename StepT>
-inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
+// front of the last `decimals` digits, or in front of them all. With kLong the value may take
+// more than 16 bytes. The step's bits are those of the bytes in front of the sign byte.
+template <bool kPoint, bool kLong, bool kEq, bool kZeros, typename StepT>
+inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e, const uint32_t* zonedEnd) {
     const size_t w = s.width;
-    const uint32_t end = kZonedEnd[static_cast<unsigned char>(raw[w - 1])];
+    const uint32_t end = zonedEnd[static_cast<unsigned char>(raw[w - 1])];
     if (end == 0) return false;
     const Bytes<false> v(raw);
     size_t start = 0;
-    if ((~v.Digits() & s.body) == 0) {
+    if ((~v.Digits() & s.bits) == 0) {
         // Digits in front of the sign byte: no sign in front, no comma, no period.
         if (kZeros) start = static_cast<size_t>(__builtin_ctzll(~uint64_t{v.Of('0') & s.go}));
     } else {
-        if ((v.Marks() & s.bits) != 0) return false;
+        if ((v.Marks() & (s.bits << 1 | 1)) != 0) return false;
         if (kZeros) {
             // A sign byte in front would be taken for the value's sign.
             if ((kSignOf[static_cast<unsigned char>(raw[0])] & s.signs) != 0) return false;
@@ -706,62 +765,12 @@ inline bool PutZoned(const StepT& s, const char* raw, char*& c, char*& e) {
     std::memcpy(c, &digitComma, 2);
     if constexpr (kEq) {
         const auto n = static_cast<size_t>(c + 1 - piece);
-        e = n > 16 ? PutEqPiece<true>(e, piece, n) : PutEqPiece<false>(e, piece, n);
+        e = kLong && n > 16 ? PutEqPiece<true>(e, piece, n) : PutEqPiece<false>(e, piece, n);
     }
     c += 2;
     return true;
 }
 
-// The planned steps from s on over the bytes at base (each step's field at base + at), into the
-// lines at c and e. Stops at a step the field-by-field path writes (a field it leaves to that
-// path, or a value that needs it in this record) or at a marker step, and returns it. The next step is reached through a table of
-// labels (a GNU extension): one indirect jump a field.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
-#ifdef __clang__
-#pragma clang diagnostic ignored "-Wgnu-label-as-value"
-#endif
-template <bool kEq, bool kTrim, bool kZeros, typename StepT>
-const StepT* PlanSteps(const StepT* s, const char* base, char*& cOut, char*& eOut, bool comma2Period) {
-    static const void* const kWays[kStepKinds] = {&&stop,      &&text16,  &&text32,     &&digits16,   &&digits32,
-                                                  &&decimal,   &&zonedWhole, &&zonedPoint, &&stop, &&stop};
-    char* c = cOut;
-    char* e = eOut;
-    goto *kWays[s->kind];
-text16:
-    if (!PutText<false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-text32:
-    if (!PutText<true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-digits16:
-    if (!PutDigits<false, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-digits32:
-    if (!PutDigits<true, kEq, kTrim>(*s, base + s->at, c, e)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-decimal:
-    if (!PutDecimal<kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-zonedWhole:
-    if (!PutZoned<false, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-zonedPoint:
-    if (!PutZoned<true, kEq, kZeros>(*s, base + s->at, c, e)) goto stop;
-    ++s;
-    goto *kWays[s->kind];
-stop:
-    cOut = c;
-    eOut = e;
-    return s;
-}
-#pragma GCC diagnostic pop
 
 #endif
 
@@ -815,35 +824,50 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     // breaks needs them looked for in every value: both stay field by field.
     if (settings.AllQuote || lineBreaks) return;
     static_assert(sizeof(Step) == 24, "a step for each field of a layout that may have millions");
+    // The kanji fields (N entries), whose blank runs are mostly wide blanks.
+    std::vector<bool> kanji(fields_.size(), false);
+    for (const KanjiSpan& span : table.spans) {
+        if (span.Entry >= 0 && static_cast<size_t>(span.Entry) < kanji.size()) kanji[static_cast<size_t>(span.Entry)] = true;
+    }
     bool planned = false;
     size_t from = 0;
+    std::vector<uint32_t> starts;  // each step's field's first byte in the record
+    starts.reserve(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) {
         const Field& f = fields_[i];
+        // A merged COMP-3 field has its sign in front.
+        const bool packed = table.entries[i].FieldComp == 3;
         Step s{};
-        s.from = static_cast<uint32_t>(from);
-        s.at = s.from;
+        s.at = static_cast<uint32_t>(from);
+        starts.push_back(s.at);
         s.width = static_cast<uint8_t>(f.width <= kPlanBytes ? f.width : 0);
         s.kind = kByField;
         if (f.width == 0 || f.width > kPlanBytes || f.decimals > kPlanNumber) {
             s.kind = kByField;
         } else if (f.zoned) {
-            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber)
-                s.kind = f.decimals > 0 ? kZonedPoint : kZonedWhole;
+            // The value: a minus, the digits and a period at most.
+            const bool longer = f.width + 1 + (f.decimals > 0 ? 1 : 0) > 16;
+            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber) {
+                s.kind = f.decimals > 0 ? (longer ? kLongPoint : kZonedPoint) : (longer ? kLongWhole : kZonedWhole);
+            }
         } else if (f.decimals > 0) {
-            if (f.width <= kPlanNumber) s.kind = kDecimal;
+            if (f.width <= kPlanNumber) s.kind = packed ? kSignedDecimal : kDecimal;
         } else if (f.trimZeros) {
-            s.kind = f.width <= 16 ? kDigits16 : kDigits32;
+            s.kind = packed ? (f.width <= 16 ? kSigned16 : kSigned32) : f.width <= 16 ? kDigits16 : kDigits32;
+        } else if (kanji[i]) {
+            s.kind = f.width <= 16 ? kKanji16 : kKanji32;
         } else {
             s.kind = f.width <= 16 ? kText16 : kText32;
         }
+        const bool zoned = s.kind == kZonedWhole || s.kind == kZonedPoint || s.kind == kLongWhole || s.kind == kLongPoint;
         // The steps of numbers with a period or a zoned sign take TrimLeadingZero from the settings.
-        if ((s.kind == kDecimal || s.kind == kZonedWhole || s.kind == kZonedPoint) &&
-            f.trimZeros != settings.TrimLeadingZero)
+        if ((s.kind == kDecimal || s.kind == kSignedDecimal || zoned) && f.trimZeros != settings.TrimLeadingZero)
             s.kind = kByField;
         if (s.kind != kByField) {
             const size_t point = f.decimals == 0 ? f.width : f.width > f.decimals ? f.width - f.decimals : 0;
             s.bits = static_cast<uint32_t>((uint64_t{1} << f.width) - 1);
-            s.body = s.bits >> 1;
+            // A zoned number's steps look at the bytes in front of its sign byte.
+            if (zoned) s.bits >>= 1;
             s.point = static_cast<uint8_t>(point);
             // The bytes a leading zero may go from: not the value's last one, nor the one the
             // period follows (the value's last digit is the sign byte's of a zoned number).
@@ -865,8 +889,8 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     // copy of the record's last kReach bytes (which sits at kReach bytes from the copy's end).
     // A kTail step goes in front of them, a kStop step behind the last step.
     size_t tail = plan_.size();
-    for (size_t i = plan_.size(); i-- > 0 && plan_[i].from + kReach > from;) {
-        plan_[i].at = static_cast<uint32_t>(plan_[i].from + kReach - from);
+    for (size_t i = plan_.size(); i-- > 0 && starts[i] + kReach > from;) {
+        plan_[i].at = static_cast<uint32_t>(starts[i] + kReach - from);
         tail = i;
     }
     Step marker{};
@@ -877,7 +901,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     planTail_ = tail;
     tail_.assign(kTailBytes, '\0');
     // The settings the steps depend on, as template arguments.
-    using Way = void (RecordRenderer::*)(std::string_view);
+    using Way = void (*)(RecordRenderer&, const char*, size_t);
     static constexpr Way kWays[8] = {
         &RecordRenderer::RenderByPlan<false, false, false>, &RecordRenderer::RenderByPlan<false, false, true>,
         &RecordRenderer::RenderByPlan<false, true, false>,  &RecordRenderer::RenderByPlan<false, true, true>,
@@ -885,6 +909,10 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         &RecordRenderer::RenderByPlan<true, true, false>,   &RecordRenderer::RenderByPlan<true, true, true>,
     };
     planWay_ = kWays[(withEq_ ? 4 : 0) + (settings.RightTrim ? 2 : 0) + (settings.TrimLeadingZero ? 1 : 0)];
+    // Each step jumps to its kind's code in that function.
+    planWay_(*this, nullptr, 0);
+    for (Step& step : plan_) step.way = planLabels_[step.kind];
+    planFrom_ = fieldByField_ ? SIZE_MAX : planWidth_;
 #endif
 }
 
@@ -1124,64 +1152,154 @@ void RecordRenderer::PutField(const Field& f, size_t from, size_t length, Record
 
 #ifdef MIROTABA_RENDER_SSE2
 
+// The record plan's steps over a record, into the lines at csvAt_ and eqAt_. Each step's field
+// lies at base + at: base is the record, and from the kTail step on the copy of its end. A step
+// jumps to the next one's code (its way, a label of this function: a GNU extension), one
+// indirect jump a field; a field the plan leaves to the field-by-field path, or whose value
+// needs that path in this record, goes there and the steps go on behind it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-label-as-value"
+#endif
 template <bool kEq, bool kTrim, bool kZeros>
-void RecordRenderer::RenderByPlan(std::string_view record) {
+#ifdef __clang__
+[[gnu::noinline]]
+#else
+// The labels' places are taken once for the steps: the code must not be copied anywhere.
+[[gnu::noinline, gnu::noclone]]
+#endif
+void RecordRenderer::RenderByPlan(RecordRenderer& self, const char* record, size_t size) {
+    static const void* const kWays[kStepKinds] = {
+        &&byField,    &&text16,     &&text32,     &&kanji16,       &&kanji32,    &&digits16,
+        &&digits32,   &&signed16,   &&signed32,   &&decimal,       &&signedDecimal,
+        &&zonedWhole, &&zonedPoint, &&longWhole,  &&longPoint,     &&tail,       &&stop};
+    if (record == nullptr) {
+        self.planLabels_ = kWays;
+        return;
+    }
     // The last kReach bytes of the record that the layout's fields take, with room behind them
     // for the loads of the steps near their end (the other steps read the record itself).
-    {
-        char* const tail = tail_.data();
-        if (planWidth_ >= kReach) {
-            const char* const from = record.data() + planWidth_ - kReach;
-            Store16(tail, Load16(from));
-            Store16(tail + 16, Load16(from + 16));
-            Store16(tail + 32, Load16(from + 32));
-            Store16(tail + 48, Load16(from + 48));
-        } else {
-            std::memcpy(tail + kReach - planWidth_, record.data(), planWidth_);
-        }
+    char* const tailCopy = self.tail_.data();
+    const size_t width = self.planWidth_;
+    if (width >= kReach) {
+        const char* const from = record + width - kReach;
+        Store16(tailCopy, Load16(from));
+        Store16(tailCopy + 16, Load16(from + 16));
+        Store16(tailCopy + 32, Load16(from + 32));
+        Store16(tailCopy + 48, Load16(from + 48));
+    } else {
+        std::memcpy(tailCopy + kReach - width, record, width);
     }
-    const bool comma2Period = settings_.Comma2Period;
-    char* const csvStart = csvAt_;
-    char* const eqStart = kEq ? eqAt_ : nullptr;
+    const bool comma2Period = self.settings_.Comma2Period;
+    char* const csvStart = self.csvAt_;
+    char* const eqStart = kEq ? self.eqAt_ : nullptr;
     char* c = csvStart;
     char* e = eqStart;
     bool copied = false;  // the work copy, made for the first value that goes field by field
-    const Step* const steps = plan_.data();
-    const Step* const split = steps + planTail_;  // the kTail step
+    const Step* const steps = self.plan_.data();
     const Step* s = steps;
-    const char* base = record.data();
-    for (;;) {
-        s = PlanSteps<kEq, kTrim, kZeros>(s, base, c, e, comma2Period);
-        if (s->kind == kStop) break;
-        if (s->kind == kTail) {
-            base = tail_.data();
-            ++s;
-            continue;
-        }
-        // The field's place in fields_: its step's, less the kTail step when it is in front.
-        PutStepByField<kEq>(static_cast<size_t>(s - steps) - (s > split ? 1 : 0), s->from, record, !copied, c, e);
-        copied = true;
-        ++s;
-    }
+    const char* base = record;
+    // The table of zoned sign bytes, kept in a register through the steps.
+    const uint32_t* zonedEnd = kZonedEnd.data();
+    __asm__("" : "+r"(zonedEnd));
+    goto *s->way;
+text16:
+    if (!PutText<false, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
+    ++s;
+    goto *s->way;
+text32:
+    if (!PutText<true, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
+    ++s;
+    goto *s->way;
+kanji16:
+    if (!PutText<false, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
+    ++s;
+    goto *s->way;
+kanji32:
+    if (!PutText<true, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
+    ++s;
+    goto *s->way;
+digits16:
+    if (!PutDigits<false, false, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+digits32:
+    if (!PutDigits<true, false, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+signed16:
+    if (!PutDigits<false, true, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+signed32:
+    if (!PutDigits<true, true, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+decimal:
+    if (!PutDecimal<false, kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+signedDecimal:
+    if (!PutDecimal<true, kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto byField;
+    ++s;
+    goto *s->way;
+zonedWhole:
+    if (!PutZoned<false, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
+    ++s;
+    goto *s->way;
+zonedPoint:
+    if (!PutZoned<true, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
+    ++s;
+    goto *s->way;
+longWhole:
+    if (!PutZoned<false, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
+    ++s;
+    goto *s->way;
+longPoint:
+    if (!PutZoned<true, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
+    ++s;
+    goto *s->way;
+tail:
+    base = tailCopy;
+    ++s;
+    goto *s->way;
+byField: {
+    // The field's place in fields_: its step's, less the kTail step when it is in front; its
+    // first byte in the record: the step's, or behind the kTail step the same in the copy.
+    const auto index = static_cast<size_t>(s - steps);
+    const bool behind = index > self.planTail_;
+    const size_t from = s->at + (behind ? width - kReach : 0);
+    const Ends ends = self.PutStepByField<kEq>(index - (behind ? 1 : 0), from, std::string_view(record, size),
+                                               !copied, c, e);
+    c = ends.c;
+    e = ends.e;
+    copied = true;
+    ++s;
+    goto *s->way;
+}
+stop:
     // The fields are joined by commas: the one after the last goes.
     --c;
     if constexpr (kEq) --e;
-    csvLength_ = static_cast<size_t>(c - csvStart);
-    eqLength_ = static_cast<size_t>(e - eqStart);
+    self.csvLength_ = static_cast<size_t>(c - csvStart);
+    self.eqLength_ = static_cast<size_t>(e - eqStart);
 }
+#pragma GCC diagnostic pop
 
 template <bool kEq>
-void RecordRenderer::PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
-                                    char*& e) {
+RecordRenderer::Ends RecordRenderer::PutStepByField(size_t field, size_t from, std::string_view record, bool copy,
+                                                    char* c, char* e) {
     Record r = Prepare(record, copy);
     PutField<kEq>(fields_[field], from, fields_[field].width, r, c, e);
+    return Ends{c, e};
 }
 
 #else
 
 template <bool kEq, bool kTrim, bool kZeros>
-void RecordRenderer::RenderByPlan(std::string_view record) {
-    Render<kEq>(record);
+void RecordRenderer::RenderByPlan(RecordRenderer& self, const char* record, size_t size) {
+    self.Render<kEq>(std::string_view(record, size));
 }
 
 #endif
@@ -1200,15 +1318,12 @@ void RecordRenderer::RenderRecordFieldsInto(std::string_view record, char* csv, 
 }
 
 void RecordRenderer::RenderAt(std::string_view record) {
-    const bool byPlan = !plan_.empty() && !fieldByField_ && record.size() >= planWidth_;
-    if (!byPlan) {
-        if (withEq_) {
-            Render<true>(record);
-        } else {
-            Render<false>(record);
-        }
+    if (record.size() >= planFrom_) {
+        planWay_(*this, record.data(), record.size());
+    } else if (withEq_) {
+        Render<true>(record);
     } else {
-        (this->*planWay_)(record);
+        Render<false>(record);
     }
 }
 

@@ -59,24 +59,35 @@ class RecordRenderer {
     std::string_view Eq() const { return std::string_view(eqAt_, eqLength_); }
     // With on, every record takes the field-by-field path (the record plan's reference); the
     // lines are the same either way.
-    void SetFieldByField(bool on) { fieldByField_ = on; }
+    void SetFieldByField(bool on) {
+        fieldByField_ = on;
+        planFrom_ = plan_.empty() || on ? SIZE_MAX : planWidth_;
+    }
     // Whether records as long as the layout are written by the record plan.
     bool HasRecordPlan() const { return !plan_.empty(); }
 
   private:
     struct Record;
     struct Field;
+    struct Step;
+    // The lines' ends after a field: where the next field's pieces go.
+    struct Ends {
+        char* c;
+        char* e;
+    };
     template <bool kEq>
     void Render(std::string_view record);
+    // Runs the record plan over a record, for the settings its template arguments give. Called
+    // with a null record it only hands out the places its steps jump to (planLabels_).
     template <bool kEq, bool kTrim, bool kZeros>
-    void RenderByPlan(std::string_view record);
+    static void RenderByPlan(RecordRenderer& self, const char* record, size_t size);
     template <bool kEq>
     void PutField(const Field& f, size_t from, size_t length, Record& r, char*& c, char*& e);
     // A field of the record plan that goes field by field in this record (the record is copied
     // into the work buffer when copy is true).
     template <bool kEq>
-    [[gnu::noinline]] void PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char*& c,
-                                          char*& e);
+    [[gnu::noinline]] Ends PutStepByField(size_t field, size_t from, std::string_view record, bool copy, char* c,
+                                          char* e);
     // Sizes the lines for a record.
     void Reserve(std::string_view record, bool eq);
     // Renders into the lines at csvAt_ and eqAt_.
@@ -90,23 +101,26 @@ class RecordRenderer {
         bool trimZeros;   // leading zeros and a plus sign are taken off
         SignPlace sign;   // of a zoned number: where its sign is
     };
-    // One field of the record plan; kind says which of the plan's ways writes it.
-    // One step for each field, in the order of fields_ (24 bytes: a layout may have millions),
-    // and two marker steps (see planTail_ and the record plan's kinds).
+    // One field of the record plan; kind says which of the plan's ways writes it, way is where
+    // the code that runs the steps jumps for it. One step for each field, in the order of
+    // fields_ (24 bytes: a layout may have millions), and two marker steps (see planTail_ and
+    // the record plan's kinds).
     struct Step {
-        uint32_t from;   // the field's first byte in the record
-        uint32_t at;     // the same in the bytes the step reads (the record, or the copy of its end)
-        uint32_t bits;   // a bit for each byte of the field (planned fields are at most 32 bytes)
-        uint32_t body;   // the same but for the last byte
-        uint32_t go;     // a bit for each byte a leading zero may go from
-        uint8_t width;   // of a field of up to 32 bytes (0 for longer ones: fields_ has theirs)
-        uint8_t point;   // where the period goes in the value (width: no period)
+        const void* way;  // the code of the step's kind
+        uint32_t at;      // the field's first byte in the bytes the step reads (the record, or the copy of its end)
+        uint32_t bits;    // a bit for each byte of the field (planned fields are at most 32 bytes); of a
+                          // zoned number, for each but the last byte
+        uint32_t go;      // a bit for each byte a leading zero may go from
+        uint8_t width;    // of a field of up to 32 bytes (0 for longer ones: fields_ has theirs)
+        uint8_t point;    // where the period goes in the value (width: no period)
         uint8_t kind;
-        uint8_t signs;   // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
+        uint8_t signs;    // 0xFF: a sign in front is the value's sign (0: there are no digits before the period)
     };
     std::vector<Field> fields_;
     std::vector<Step> plan_;      // empty: every record goes field by field
-    void (RecordRenderer::*planWay_)(std::string_view) = nullptr;  // RenderByPlan for the settings
+    void (*planWay_)(RecordRenderer&, const char*, size_t) = nullptr;  // RenderByPlan for the settings
+    const void* const* planLabels_ = nullptr;  // where its steps jump, by kind
+    size_t planFrom_ = SIZE_MAX;  // records of this many bytes or more go by the plan
     size_t planWidth_ = 0;        // the bytes the layout's fields take
     size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
     std::vector<char> tail_;      // the last bytes of a record that the fields take, and room behind

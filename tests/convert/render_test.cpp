@@ -238,6 +238,11 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
         {"X1", "X32", "31", "S7.7", "N16", "S2"},
         {"6", "S6", "X6", "3.3", "S4.2", "X7", "6", "S6", "X6", "3.3", "S4.2", "X7", "6", "S6", "X6", "3.3",
          "S4.2", "X7", "6", "S6", "X6", "3.3", "S4.2", "X7"},
+        // Zoned values that can take 17 or 18 bytes, COMP-3 numbers of more than 16 bytes, kanji
+        // fields of both sizes, and blank values read far from the record's end (the byte in front
+        // of an empty value is looked at 63 bytes on).
+        {"S13.2", "S14.2", "S15.1", "S16C3", "S20C3", "16C3", "N8", "N10", "S16"},
+        {"X3", "N2", "X33", "X33"},
     };
     uint32_t seed = 12345;
     auto next = [&seed]() {
