@@ -1204,62 +1204,28 @@ void RecordRenderer::RenderByPlan(RecordRenderer& self, const char* record, size
     const uint32_t* zonedEnd = kZonedEnd.data();
     __asm__("" : "+r"(zonedEnd));
     goto *s->way;
-text16:
-    if (!PutText<false, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
-    ++s;
+    // Each kind's code: the step written, or the field by field path for this value; then on to the
+    // next step.
+#define MIROTABA_STEP(kind, put) \
+    kind:                        \
+    if (!(put)) goto byField;    \
+    ++s;                         \
     goto *s->way;
-text32:
-    if (!PutText<true, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
-    ++s;
-    goto *s->way;
-kanji16:
-    if (!PutText<false, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
-    ++s;
-    goto *s->way;
-kanji32:
-    if (!PutText<true, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)) goto byField;
-    ++s;
-    goto *s->way;
-digits16:
-    if (!PutDigits<false, false, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-digits32:
-    if (!PutDigits<true, false, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-signed16:
-    if (!PutDigits<false, true, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-signed32:
-    if (!PutDigits<true, true, kEq, kTrim>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-decimal:
-    if (!PutDecimal<false, kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-signedDecimal:
-    if (!PutDecimal<true, kEq, kTrim, kZeros>(*s, base + s->at, c, e)) goto byField;
-    ++s;
-    goto *s->way;
-zonedWhole:
-    if (!PutZoned<false, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
-    ++s;
-    goto *s->way;
-zonedPoint:
-    if (!PutZoned<true, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
-    ++s;
-    goto *s->way;
-longWhole:
-    if (!PutZoned<false, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
-    ++s;
-    goto *s->way;
-longPoint:
-    if (!PutZoned<true, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)) goto byField;
-    ++s;
-    goto *s->way;
+    MIROTABA_STEP(text16, (PutText<false, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)))
+    MIROTABA_STEP(text32, (PutText<true, false, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)))
+    MIROTABA_STEP(kanji16, (PutText<false, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)))
+    MIROTABA_STEP(kanji32, (PutText<true, true, kEq, kTrim>(*s, base + s->at, c, e, comma2Period)))
+    MIROTABA_STEP(digits16, (PutDigits<false, false, kEq, kTrim>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(digits32, (PutDigits<true, false, kEq, kTrim>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(signed16, (PutDigits<false, true, kEq, kTrim>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(signed32, (PutDigits<true, true, kEq, kTrim>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(decimal, (PutDecimal<false, kEq, kTrim, kZeros>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(signedDecimal, (PutDecimal<true, kEq, kTrim, kZeros>(*s, base + s->at, c, e)))
+    MIROTABA_STEP(zonedWhole, (PutZoned<false, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)))
+    MIROTABA_STEP(zonedPoint, (PutZoned<true, false, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)))
+    MIROTABA_STEP(longWhole, (PutZoned<false, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)))
+    MIROTABA_STEP(longPoint, (PutZoned<true, true, kEq, kZeros>(*s, base + s->at, c, e, zonedEnd)))
+#undef MIROTABA_STEP
 tail:
     base = tailCopy;
     ++s;
