@@ -1,7 +1,6 @@
 #include "convert/record_writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #ifndef _WIN32
 #include <csignal>
@@ -9,7 +8,6 @@
 #endif
 
 #include "common/cp932.h"
-#include "common/textfile.h"
 #include "convert/ebcdic.h"
 
 namespace mirotaba {
