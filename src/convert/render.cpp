@@ -847,7 +847,9 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
         } else if (f.zoned) {
             // The value: a minus, the digits and a period at most.
             const bool longer = f.width + 1 + (f.decimals > 0 ? 1 : 0) > 16;
-            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber) {
+            // More decimals than bytes (a layout entry such as S-7.8) put the period in front of
+            // a negative value's minus too: field by field.
+            if (f.sign == SignPlace::Trailing && f.width <= kPlanNumber && f.decimals <= f.width) {
                 s.kind = f.decimals > 0 ? (longer ? kLongPoint : kZonedPoint) : (longer ? kLongWhole : kZonedWhole);
             }
         } else if (f.decimals > 0) {

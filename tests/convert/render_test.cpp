@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"EmptySignedValueStaysEmpty", {"S3"}, kNone, "", "", "=\"\""},
         RenderCase{"EmptyValueWithDecimalsIsAPeriod", {"X1", "S3.2"}, kNone, "a", "a,.", "=\"a\",=\".\""},
         RenderCase{"ShortValuePeriodInFront", {"1.3"}, kNone, "12", ".12", "=\".12\""},
+        // More decimals than bytes (a negative count of digits in front of the period): the
+        // period goes in front of the minus too.
+        RenderCase{"MoreDecimalsThanBytes", {"S-7.8", "X1"}, kNone, "}a", ".-0,a", "=\".-0\",=\"a\""},
+        RenderCase{"MoreDecimalsThanBytesTrimmed", {"S-7.8", "X1"}, kTrimZero, "Jb", ".-1,b", "=\".-1\",=\"b\""},
         // Merged COMP-3 values: sign and digits, never zoned-decoded.
         RenderCase{"PackedValue", {"5.2C3"}, kNone, "+0012345", "+00123.45", "=\"+00123.45\""},
         RenderCase{"PackedValueTrimmed", {"5.2C3"}, kTrimZero, "+0012345", "123.45", "=\"123.45\""},
@@ -227,7 +231,7 @@ TEST(RecordPlan, SameLinesAsFieldByField) {
     const std::string alphabet = std::string("01+-. \x81\x40{J,\"a");
     const std::vector<std::vector<std::string>> layouts = {
         {"X3"},   {"3"},      {"S3"},     {"S3.1"}, {"3.1"},  {"S3.3"},         {"S2.3"}, {"2.3"},
-        {"S3C3"}, {"S2.1C3"}, {"S3LS"},   {"1", "1", "1"},    {"S1", "X1", "1.1"},
+        {"S3C3"}, {"S2.1C3"}, {"S3LS"},   {"1", "1", "1"},    {"S1", "X1", "1.1"}, {"S-1.3", "X1", "S-2.3"},
         {"X2", "S3.1", "4", "N2", "X33", "2.1", "S17", "S2L", "5"},
         {"X16", "X32", "16", "S16", "S15.2", "16.3", "32", "S14.14", "15.15"},
         // Fields that cross 16-, 32- and 64-byte places of the record, and near its end (the plan
