@@ -42,6 +42,8 @@ done
 
 # shellcheck source=../tools/deps.sh
 source "$root/tools/deps.sh"
+# shellcheck source=data_set.sh
+source "$root/bench/data_set.sh"
 MIROTABA_PACKAGES=(valgrind)
 mirotaba_install_deps >&2
 
@@ -61,12 +63,7 @@ printf '[General]\r\nDisplayLineNum=40\r\nSameLengthOnly=1\r\n[CSV]\r\nRightTrim
 count() {
     local set=$1 n=$2 dir out
     dir=$work/$set-$n
-    mkdir -p "$dir"
-    if [ ! -f "$dir/.made-$seed" ]; then
-        rm -f "$dir"/.made-*
-        "$gen" "$set" "$n" "$seed" "$dir"
-        touch "$dir/.made-$seed"
-    fi
+    mirotaba_bench_set "$gen" "$set" "$n" "$seed" "$dir"
     out=$work/callgrind.out.$set-$n
     valgrind --tool=callgrind --callgrind-out-file="$out" "$cli" --settings "$settings" convert \
         --layout "$dir/$set.cfg" "$dir/$set.dat" >/dev/null 2>"$dir/callgrind.log" || {

@@ -50,6 +50,8 @@ done
 # Peak memory comes from GNU time.
 # shellcheck source=../tools/deps.sh
 source "$root/tools/deps.sh"
+# shellcheck source=data_set.sh
+source "$root/bench/data_set.sh"
 MIROTABA_PACKAGES=(time)
 mirotaba_install_deps >&2
 
@@ -143,12 +145,7 @@ summary=()
 for set in $sets; do
     for n in $sizes; do
         dir=$work/$set-$n
-        mkdir -p "$dir"
-        if [ ! -f "$dir/.made-$seed" ]; then
-            rm -f "$dir"/.made-*
-            "$gen" "$set" "$n" "$seed" "$dir"
-            touch "$dir/.made-$seed"
-        fi
+        mirotaba_bench_set "$gen" "$set" "$n" "$seed" "$dir"
         # shellcheck disable=SC2046
         in_bytes=$(bytes $(inputs "$dir" "$set"))
 

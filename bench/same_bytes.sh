@@ -18,6 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MIROTABA_BENCH_BUILD:-$root/build/bench-release}
 work=${MIROTABA_BENCH_DIR:-/tmp/mirotaba-bench}
 seed=20261215
+# shellcheck source=data_set.sh
+source "$root/bench/data_set.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIROTABA_BUILD_TESTS=OFF \
     -DMIROTABA_BUILD_BENCH=ON -DMIROTABA_BUILD_GUI=OFF >/dev/null
 cmake --build "$build" --target mirotaba-bench-gen -j "${MIROTABA_BENCH_JOBS:-2}" >/dev/null
@@ -32,12 +34,7 @@ runs=0
 for set in plain packed ebcdic ebcdic-text; do
     made=${set%-text}
     dir=$work/$made-$records
-    mkdir -p "$dir"
-    if [ ! -f "$dir/.made-$seed" ]; then
-        rm -f "$dir"/.made-*
-        "$gen" "$made" "$records" "$seed" "$dir"
-        touch "$dir/.made-$seed"
-    fi
+    mirotaba_bench_set "$gen" "$made" "$records" "$seed" "$dir"
     options=()
     [ "$set" = ebcdic ] && options=(--input ebcdic-930)
     # RightTrim, TrimLeadingZero, AllQuote, Comma2Period, NeedEqFile, Threads: 64 combinations.
