@@ -112,7 +112,7 @@ void PairsByTable(char* data, size_t from, size_t to) {
 
 #ifdef MIROTABA_NKF_SSE2
 
-// The Shift_JIS codes of the eight pairs of v by the arithmetic of PairToSjis, when every byte
+// The Shift_JIS codes of the eight pairs of v by the arithmetic of PairCode, when every byte
 // is 0x21..0x7E and every row below the user-defined rows (0x75..), whose codes come from the
 // table; false (out unset) otherwise. A row byte sits in the low half of each 16-bit lane.
 inline bool PairsByArithmetic(__m128i v, __m128i& out) {
