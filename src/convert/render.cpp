@@ -914,7 +914,7 @@ RecordRenderer::RecordRenderer(const FieldTable& table, const Settings& settings
     // Each step jumps to its kind's code in that function.
     planWay_(*this, nullptr, 0);
     for (Step& step : plan_) step.way = planLabels_[step.kind];
-    planFrom_ = fieldByField_ ? SIZE_MAX : planWidth_;
+    planFrom_ = planWidth_;
 #endif
 }
 

@@ -59,10 +59,7 @@ class RecordRenderer {
     std::string_view Eq() const { return std::string_view(eqAt_, eqLength_); }
     // With on, every record takes the field-by-field path (the record plan's reference); the
     // lines are the same either way.
-    void SetFieldByField(bool on) {
-        fieldByField_ = on;
-        planFrom_ = plan_.empty() || on ? SIZE_MAX : planWidth_;
-    }
+    void SetFieldByField(bool on) { planFrom_ = plan_.empty() || on ? SIZE_MAX : planWidth_; }
     // Whether records as long as the layout are written by the record plan.
     bool HasRecordPlan() const { return !plan_.empty(); }
 
@@ -124,7 +121,6 @@ class RecordRenderer {
     size_t planWidth_ = 0;        // the bytes the layout's fields take
     size_t planTail_ = 0;         // the marker step in front of those that read from the copy of the record's end
     std::vector<char> tail_;      // the last bytes of a record that the fields take, and room behind
-    bool fieldByField_ = false;
     Settings settings_;
     bool withEq_;
     bool lineBreaks_;
